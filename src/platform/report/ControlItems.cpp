@@ -2,28 +2,86 @@
 
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportControl.h"
+#include "platform/report/ReportSection.h"
 
 #include <QFontMetricsF>
 #include <algorithm>
 
 namespace report {
 
+const std::shared_ptr<const ItemStyle>& defaultItemStyle()
+{
+    static const std::shared_ptr<const ItemStyle> style = std::make_shared<const ItemStyle>();
+    return style;
+}
+
+namespace {
+
+ItemStyle styleOf(const ReportControl& c, const QString& sectionName, SectionKind sectionKind, const QImage& picture)
+{
+    ItemStyle s;
+    s.font = c.font;
+    s.foreColor = c.foreColor;
+    s.backColor = c.backColor;
+    s.lineColor = c.lineColor;
+    s.lineWeight = c.lineWeight;
+    s.alignment = c.alignment;
+    s.verticalAlignment = c.verticalAlignment;
+    s.wordWrap = c.wordWrap;
+    if (c.kind == ControlKind::Field)
+        s.outputFormat = c.outputFormat;
+    if (c.kind == ControlKind::Picture)
+        s.image = c.picture.isNull() ? picture : c.picture;
+    s.sizeMode = c.sizeMode;
+    s.controlName = c.name;
+    s.sectionName = sectionName;
+    s.sectionKind = sectionKind;
+    return s;
+}
+
+// The same look; an image only by identity (comparing pixels would cost more than a new style).
+bool sameStyle(const ItemStyle& a, const ItemStyle& b)
+{
+    return a.font == b.font && a.foreColor == b.foreColor && a.backColor == b.backColor && a.lineColor == b.lineColor
+           && a.lineWeight == b.lineWeight && a.alignment == b.alignment && a.verticalAlignment == b.verticalAlignment
+           && a.wordWrap == b.wordWrap && a.outputFormat == b.outputFormat && a.image.cacheKey() == b.image.cacheKey()
+           && a.sizeMode == b.sizeMode && a.controlName == b.controlName && a.sectionName == b.sectionName
+           && a.sectionKind == b.sectionKind;
+}
+
+} // namespace
+
+std::shared_ptr<const ItemStyle> ItemStyles::control(const ReportControl& c, const QString& sectionName,
+                                                     SectionKind sectionKind, const QImage& picture)
+{
+    ItemStyle wanted = styleOf(c, sectionName, sectionKind, picture);
+    auto& known = m_styles[&c];
+    if (!known || !sameStyle(*known, wanted))
+        known = std::make_shared<const ItemStyle>(std::move(wanted));
+    return known;
+}
+
+std::shared_ptr<const ItemStyle> ItemStyles::background(const ReportSection& section)
+{
+    ItemStyle wanted;
+    wanted.backColor = section.backColor;
+    wanted.lineWeight = 0;
+    wanted.sectionName = section.name;
+    wanted.sectionKind = section.kind;
+    auto& known = m_styles[&section];
+    if (!known || !sameStyle(*known, wanted))
+        known = std::make_shared<const ItemStyle>(std::move(wanted));
+    return known;
+}
+
 int appendControlItems(std::vector<PageItem>& items, const ReportControl& c, const QString& sectionName,
-                       const QString& text, const core::Variant& value, const QImage& reportPicture, bool grow)
+                       SectionKind sectionKind, const QString& text, const core::Variant& value,
+                       const QImage& reportPicture, bool grow, ItemStyles& styles)
 {
     PageItem item;
     item.rect = QRectF(c.left, c.top, c.width, c.height);
-    item.controlName = c.name;
-    item.sectionName = sectionName;
-    item.font = c.font;
-    item.foreColor = c.foreColor;
-    item.backColor = c.backColor;
     item.opaque = c.backStyle == BackStyle::Opaque;
-    item.lineColor = c.lineColor;
-    item.lineWeight = c.lineWeight;
-    item.alignment = c.alignment;
-    item.verticalAlignment = c.verticalAlignment;
-    item.wordWrap = c.wordWrap;
+    item.style = styles.control(c, sectionName, sectionKind, reportPicture);
 
     switch (c.kind) {
     case ControlKind::Label:
@@ -32,8 +90,6 @@ int appendControlItems(std::vector<PageItem>& items, const ReportControl& c, con
         item.type = PageItem::Type::Text;
         item.text = text;
         item.value = value;
-        if (c.kind == ControlKind::Field)
-            item.outputFormat = c.outputFormat;
         if (c.kind == ControlKind::Checkbox) {
             const double box = std::min(c.height, c.font.size * 20.0);
             PageItem square = item;
@@ -44,9 +100,8 @@ int appendControlItems(std::vector<PageItem>& items, const ReportControl& c, con
             if (c.checked) {
                 PageItem cross = square;
                 cross.type = PageItem::Type::Line;
-                cross.line = QLineF(square.rect.topLeft(), square.rect.bottomRight());
                 items.push_back(cross);
-                cross.line = QLineF(square.rect.bottomLeft(), square.rect.topRight());
+                cross.rect = QRectF(square.rect.bottomLeft(), QSizeF(box, -box));
                 items.push_back(cross);
             }
             item.rect.adjust(box + 60, 0, 0, 0);
@@ -64,7 +119,6 @@ int appendControlItems(std::vector<PageItem>& items, const ReportControl& c, con
     }
     case ControlKind::Line:
         item.type = PageItem::Type::Line;
-        item.line = QLineF(c.left, c.top, c.left + c.width, c.top + c.height);
         items.push_back(std::move(item));
         break;
     case ControlKind::Shape:
@@ -75,9 +129,7 @@ int appendControlItems(std::vector<PageItem>& items, const ReportControl& c, con
         break;
     case ControlKind::Picture:
         item.type = PageItem::Type::Image;
-        item.image = c.picture.isNull() ? reportPicture : c.picture;
-        item.sizeMode = c.sizeMode;
-        if (!item.image.isNull())
+        if (!item.image().isNull())
             items.push_back(std::move(item));
         break;
     }

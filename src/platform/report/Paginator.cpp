@@ -348,7 +348,6 @@ void Paginator::commitBand(Band& band, double y, int row)
     const std::size_t base = page.items.size();
     for (auto& item : band.items) {
         item.rect.translate(m_left, y);
-        item.line.translate(m_left, y);
         page.items.push_back(std::move(item));
     }
     for (auto& [index, token] : band.tokens) {
@@ -379,16 +378,12 @@ Paginator::Band Paginator::buildBand(int sectionIndex, int row)
         back.type = PageItem::Type::Rectangle;
         back.rect = QRectF(0, 0, layout.effectivePrintWidth(), section.height);
         back.opaque = true;
-        back.backColor = section.backColor;
-        back.lineWeight = 0;
-        back.sectionName = section.name;
-        band.items.push_back(back);
+        back.style = m_styles.background(section);
+        band.items.push_back(std::move(back));
     }
     for (const auto& control : section.controls)
         if (control.visible)
             addControl(band, section, control, row, sectionIndex);
-    for (PageItem& item : band.items)
-        item.sectionKind = section.kind;
     if (!section.canGrow)
         band.height = section.height;
     else if (section.backStyle == BackStyle::Opaque)
@@ -407,7 +402,8 @@ void Paginator::addControl(Band& band, const ReportSection& section, const Repor
         text = c.caption;
         value = c.caption;
     }
-    const int textItem = appendControlItems(band.items, c, section.name, text, value, m_report.m_picture, true);
+    const int textItem = appendControlItems(band.items, c, section.name, section.kind, text, value, m_report.m_picture, true,
+                                             m_styles);
     if (textItem < 0)
         return;
     if (token)
@@ -664,7 +660,7 @@ void Paginator::resolveTokens()
         }
         auto& item = m_out.pages[t.page].items[t.item];
         item.value = core::Variant(static_cast<std::int32_t>(t.pageCount ? count : number));
-        item.text = formatValue(item.value, item.outputFormat);
+        item.text = formatValue(item.value, item.outputFormat());
     }
 }
 

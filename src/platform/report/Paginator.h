@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Variant.h"
+#include "platform/report/ControlItems.h"
 #include "platform/report/ReportPage.h"
 
 #include <QFontMetricsF>
@@ -130,6 +131,7 @@ private:
     friend size_t qHash(const FormatKey& k, size_t seed) { return qHashMulti(seed, k.pattern, k.type, k.bits); }
     QHash<FormatKey, QString> m_formatted;
     QHash<const ReportControl*, std::pair<QString, int>> m_fieldOfControl; // data field name, position (-1: none)
+    ItemStyles m_styles;
 };
 
 } // namespace report

@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 
+#include <QSet>
 #include <map>
 
 namespace report::test {
@@ -13,7 +14,7 @@ std::vector<QStringList> textsOf(const ReportPages& pages, const QString& contro
     std::vector<QStringList> out(pages.count());
     for (int p = 0; p < pages.count(); ++p)
         for (const auto& item : pages.page(p).items)
-            if (item.controlName == controlName)
+            if (item.controlName() == controlName)
                 out[p] << item.text;
     return out;
 }
@@ -77,10 +78,46 @@ TEST_F(SampleReport, OneDetailBandPerDeliveredRowAndSumsPerGroupAndInTotal)
     EXPECT_EQ(amounts[descriptions.indexOf(QStringLiteral("Omaggio"))], QStringLiteral(" "));
     // The picture control shows the report picture.
     int pictures = 0;
+    QSet<const uchar*> pixels;
+    QSet<const ItemStyle*> descriptionStyles;
     for (const auto& page : pages.pages)
-        for (const auto& item : page.items)
-            pictures += item.type == PageItem::Type::Image && item.image == samplePicture();
+        for (const auto& item : page.items) {
+            if (item.type == PageItem::Type::Image && item.image() == samplePicture()) {
+                ++pictures;
+                pixels << item.image().constBits();
+            }
+            if (item.controlName() == QStringLiteral("txtDescrizione"))
+                descriptionStyles << item.style.get();
+        }
     EXPECT_EQ(pictures, 4); // the document header on each page (repeated too)
+    // Every page draws the one picture, and a control's items share one style.
+    EXPECT_EQ(pixels.size(), 1);
+    EXPECT_EQ(pixels.values().front(), report.picture().constBits());
+    EXPECT_EQ(descriptionStyles.size(), 1);
+}
+
+TEST(Pagination, AHandlerRestylingAControlRestylesOnlyTheRowsItMeant)
+{
+    // Amounts over 10,00 in bold red, the others as the layout has them.
+    Report report = sampleReport(sampleLines());
+    report.setSectionHandler(QStringLiteral("Dettaglio"), [](Report& r) {
+        auto& amount = r.control(QStringLiteral("txtImporto"));
+        const bool high = r.fields().value(QStringLiteral("Importo")).toCurrency() > core::Currency::fromUnits(10);
+        amount.foreColor = high ? QColor(Qt::red) : QColor(Qt::black);
+        amount.font.bold = high;
+    });
+    report.run();
+    int high = 0, low = 0;
+    for (const auto& page : report.pages().pages)
+        for (const auto& item : page.items)
+            if (item.controlName() == QStringLiteral("txtImporto")) {
+                const bool expected = item.value.toCurrency() > core::Currency::fromUnits(10);
+                (expected ? high : low)++;
+                EXPECT_EQ(item.foreColor(), expected ? QColor(Qt::red) : QColor(Qt::black)) << item.text.toStdString();
+                EXPECT_EQ(item.font().bold, expected) << item.text.toStdString();
+            }
+    EXPECT_GT(high, 0);
+    EXPECT_GT(low, 0);
 }
 
 TEST_F(SampleReport, BandsStayInsideThePageMargins)
@@ -90,8 +127,8 @@ TEST_F(SampleReport, BandsStayInsideThePageMargins)
         for (const auto& item : page.items) {
             if (item.type == PageItem::Type::Line)
                 continue;
-            EXPECT_GE(item.rect.top(), margins.top - 0.01) << item.controlName.toStdString();
-            EXPECT_LE(item.rect.bottom(), page.height - margins.bottom + 0.01) << item.controlName.toStdString();
+            EXPECT_GE(item.rect.top(), margins.top - 0.01) << item.controlName().toStdString();
+            EXPECT_LE(item.rect.bottom(), page.height - margins.bottom + 0.01) << item.controlName().toStdString();
         }
     }
 }
@@ -261,9 +298,9 @@ TEST(Pagination, MarginsPlaceTheBandsAndLongTextsGrowTheirBand)
     report.run();
     std::vector<QRectF> notesAt, labelsAt;
     for (const auto& item : report.pages().page(0).items) {
-        if (item.controlName == QStringLiteral("txtNote"))
+        if (item.controlName() == QStringLiteral("txtNote"))
             notesAt.push_back(item.rect);
-        if (item.controlName == QStringLiteral("lblDopo"))
+        if (item.controlName() == QStringLiteral("lblDopo"))
             labelsAt.push_back(item.rect);
     }
     ASSERT_EQ(notesAt.size(), 3u);
@@ -416,7 +453,7 @@ protected:
         for (const auto& page : report.pages().pages) {
             QString lastRow;
             for (const auto& item : page.items)
-                if (item.controlName.startsWith(QStringLiteral("txtRiga")))
+                if (item.controlName().startsWith(QStringLiteral("txtRiga")))
                     lastRow = item.text;
             out << lastRow;
         }
