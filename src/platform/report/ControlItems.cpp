@@ -17,6 +17,18 @@ const std::shared_ptr<const ItemStyle>& defaultItemStyle()
 
 namespace {
 
+QString formatOf(const ReportControl& c)
+{
+    return c.kind == ControlKind::Field ? c.outputFormat : QString();
+}
+
+QImage imageOf(const ReportControl& c, const QImage& picture)
+{
+    if (c.kind != ControlKind::Picture)
+        return {};
+    return c.picture.isNull() ? picture : c.picture;
+}
+
 ItemStyle styleOf(const ReportControl& c, const QString& sectionName, SectionKind sectionKind, const QImage& picture)
 {
     ItemStyle s;
@@ -28,10 +40,8 @@ ItemStyle styleOf(const ReportControl& c, const QString& sectionName, SectionKin
     s.alignment = c.alignment;
     s.verticalAlignment = c.verticalAlignment;
     s.wordWrap = c.wordWrap;
-    if (c.kind == ControlKind::Field)
-        s.outputFormat = c.outputFormat;
-    if (c.kind == ControlKind::Picture)
-        s.image = c.picture.isNull() ? picture : c.picture;
+    s.outputFormat = formatOf(c);
+    s.image = imageOf(c, picture);
     s.sizeMode = c.sizeMode;
     s.controlName = c.name;
     s.sectionName = sectionName;
@@ -39,14 +49,17 @@ ItemStyle styleOf(const ReportControl& c, const QString& sectionName, SectionKin
     return s;
 }
 
-// The same look; an image only by identity (comparing pixels would cost more than a new style).
-bool sameStyle(const ItemStyle& a, const ItemStyle& b)
+// Whether a style still shows the control as it is now; an image only by
+// identity (comparing pixels would cost more than a new style).
+bool showsControl(const ItemStyle& s, const ReportControl& c, const QString& sectionName, SectionKind sectionKind,
+                  const QImage& picture)
 {
-    return a.font == b.font && a.foreColor == b.foreColor && a.backColor == b.backColor && a.lineColor == b.lineColor
-           && a.lineWeight == b.lineWeight && a.alignment == b.alignment && a.verticalAlignment == b.verticalAlignment
-           && a.wordWrap == b.wordWrap && a.outputFormat == b.outputFormat && a.image.cacheKey() == b.image.cacheKey()
-           && a.sizeMode == b.sizeMode && a.controlName == b.controlName && a.sectionName == b.sectionName
-           && a.sectionKind == b.sectionKind;
+    const bool sameFormat = c.kind == ControlKind::Field ? s.outputFormat == c.outputFormat : s.outputFormat.isEmpty();
+    const qint64 image = c.kind != ControlKind::Picture ? 0 : c.picture.isNull() ? picture.cacheKey() : c.picture.cacheKey();
+    return s.font == c.font && s.foreColor == c.foreColor && s.backColor == c.backColor && s.lineColor == c.lineColor
+           && s.lineWeight == c.lineWeight && s.alignment == c.alignment && s.verticalAlignment == c.verticalAlignment
+           && s.wordWrap == c.wordWrap && sameFormat && s.image.cacheKey() == image && s.sizeMode == c.sizeMode
+           && s.controlName == c.name && s.sectionName == sectionName && s.sectionKind == sectionKind;
 }
 
 } // namespace
@@ -54,23 +67,24 @@ bool sameStyle(const ItemStyle& a, const ItemStyle& b)
 std::shared_ptr<const ItemStyle> ItemStyles::control(const ReportControl& c, const QString& sectionName,
                                                      SectionKind sectionKind, const QImage& picture)
 {
-    ItemStyle wanted = styleOf(c, sectionName, sectionKind, picture);
     auto& known = m_styles[&c];
-    if (!known || !sameStyle(*known, wanted))
-        known = std::make_shared<const ItemStyle>(std::move(wanted));
+    if (!known || !showsControl(*known, c, sectionName, sectionKind, picture))
+        known = std::make_shared<const ItemStyle>(styleOf(c, sectionName, sectionKind, picture));
     return known;
 }
 
 std::shared_ptr<const ItemStyle> ItemStyles::background(const ReportSection& section)
 {
-    ItemStyle wanted;
-    wanted.backColor = section.backColor;
-    wanted.lineWeight = 0;
-    wanted.sectionName = section.name;
-    wanted.sectionKind = section.kind;
     auto& known = m_styles[&section];
-    if (!known || !sameStyle(*known, wanted))
-        known = std::make_shared<const ItemStyle>(std::move(wanted));
+    if (!known || known->backColor != section.backColor || known->sectionName != section.name
+        || known->sectionKind != section.kind) {
+        ItemStyle style;
+        style.backColor = section.backColor;
+        style.lineWeight = 0;
+        style.sectionName = section.name;
+        style.sectionKind = section.kind;
+        known = std::make_shared<const ItemStyle>(std::move(style));
+    }
     return known;
 }
 
