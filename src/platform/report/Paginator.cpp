@@ -345,15 +345,24 @@ void Paginator::commitBand(Band& band, double y, int row)
 {
     auto& page = m_out.pages.back();
     const int pageIndex = m_out.count() - 1;
-    const std::size_t base = page.items.size();
-    for (auto& item : band.items) {
+    // A text box with nothing in it and no background draws nothing: the page
+    // keeps no item for it (a third of a document's fields can be empty). A
+    // page number's box stays, to be filled once the pages are counted.
+    // Tokens come in the order of their items.
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < band.items.size(); ++i) {
+        PageItem& item = band.items[i];
+        const bool token = next < band.tokens.size() && band.tokens[next].first == i;
+        if (!token && item.type == PageItem::Type::Text && !item.opaque && item.text.isEmpty())
+            continue;
+        if (token) {
+            PageToken t = band.tokens[next++].second;
+            t.page = pageIndex;
+            t.item = page.items.size();
+            m_tokens.push_back(t);
+        }
         item.rect.translate(m_left, y);
         page.items.push_back(std::move(item));
-    }
-    for (auto& [index, token] : band.tokens) {
-        token.page = pageIndex;
-        token.item = base + index;
-        m_tokens.push_back(token);
     }
     if (const Row* held = rowAt(row)) {
         for (int g = 0; g < m_levels; ++g) {

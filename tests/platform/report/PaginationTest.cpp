@@ -362,6 +362,7 @@ protected:
             c.summaryRunning = running;
             c.summaryGroup = group;
         };
+        addField(pf, QStringLiteral("txtVuoto"), QStringLiteral("Nota"), 5000, 0, 500); // never filled
         pageCount(QStringLiteral("txtPagina"), SummaryRunning::Group, {}, 0);
         pageCount(QStringLiteral("txtPagine"), SummaryRunning::None, {}, 500);
         pageCount(QStringLiteral("txtPagCli"), SummaryRunning::Group, QStringLiteral("TestaCli"), 1000);
@@ -410,7 +411,7 @@ protected:
                 QStringLiteral("TestaCli"), SummaryFunc::Max, 6000);
 
         report.setLayout(layout);
-        for (const char* name : {"Cliente", "Doc", "Riga", "Importo"})
+        for (const char* name : {"Cliente", "Doc", "Riga", "Importo", "Nota"})
             report.fields().add(QString::fromLatin1(name));
         auto next = std::make_shared<std::size_t>(0);
         report.setStartHandler([next](Report&) { *next = 0; });
