@@ -106,7 +106,7 @@ struct Formati {
 
 // The values of one document, computed once and copied into each of its print rows.
 struct Documento {
-    std::vector<std::pair<int, QString>> campi; // print column -> text
+    std::vector<std::pair<int, core::Variant>> campi; // print column -> text
     core::Variant fatId;
     std::int32_t tipo = -1;
     QString numero, data; // as the refusals name the document
@@ -123,7 +123,7 @@ struct Riempi {
         auto it = colonne.constFind(nome);
         if (it == colonne.constEnd())
             it = colonne.insert(nome, stampa.fieldIndex(nome));
-        doc.campi.emplace_back(*it, valore);
+        doc.campi.emplace_back(*it, core::Variant(valore));
     }
 };
 
@@ -399,26 +399,33 @@ void campiIva(const Documento& doc, const std::vector<RigaIva>& righe, const Rie
     }
 }
 
+// The print columns of a detail line.
+struct ColonneRiga {
+    explicit ColonneRiga(const db::Recordset& rs)
+        : fatId(rs.fieldIndex(QStringLiteral("fatId"))), quantita(rs.fieldIndex(QStringLiteral("Quantita"))),
+          descrizione(rs.fieldIndex(QStringLiteral("Descrizione"))),
+          unitario(rs.fieldIndex(QStringLiteral("ImportoUnitario"))), riga(rs.fieldIndex(QStringLiteral("ImportoRiga"))),
+          codIva(rs.fieldIndex(QStringLiteral("CodIVA")))
+    {
+    }
+    int fatId, quantita, descrizione, unitario, riga, codIva;
+};
+
 // One print row per detail line, in the order the lines were entered, each
 // with a copy of the document's fields.
-void righeDettaglio(const Documento& doc, const std::vector<RigaDettaglio>& righe, db::Recordset& rsStampa)
+void righeDettaglio(const Documento& doc, const std::vector<RigaDettaglio>& righe, const ColonneRiga& col,
+                    db::Recordset& rsStampa)
 {
-    const int colFatId = rsStampa.fieldIndex(QStringLiteral("fatId"));
-    const int colQuantita = rsStampa.fieldIndex(QStringLiteral("Quantita"));
-    const int colDescrizione = rsStampa.fieldIndex(QStringLiteral("Descrizione"));
-    const int colUnitario = rsStampa.fieldIndex(QStringLiteral("ImportoUnitario"));
-    const int colRiga = rsStampa.fieldIndex(QStringLiteral("ImportoRiga"));
-    const int colCodIva = rsStampa.fieldIndex(QStringLiteral("CodIVA"));
     for (const RigaDettaglio& r : righe) {
         rsStampa.addNew();
-        rsStampa.setValue(colFatId, doc.fatId);
-        for (const auto& [col, valore] : doc.campi)
-            rsStampa.setValue(col, core::Variant(valore));
-        rsStampa.setValue(colQuantita, r.quantita);
-        rsStampa.setValue(colDescrizione, r.descrizione);
-        rsStampa.setValue(colUnitario, r.unitario);
-        rsStampa.setValue(colRiga, r.totale);
-        rsStampa.setValue(colCodIva, r.codiceIva);
+        rsStampa.setValue(col.fatId, doc.fatId);
+        for (const auto& [colonna, valore] : doc.campi)
+            rsStampa.setValue(colonna, valore);
+        rsStampa.setValue(col.quantita, r.quantita);
+        rsStampa.setValue(col.descrizione, r.descrizione);
+        rsStampa.setValue(col.unitario, r.unitario);
+        rsStampa.setValue(col.riga, r.totale);
+        rsStampa.setValue(col.codIva, r.codiceIva);
         rsStampa.update();
     }
 }
@@ -452,12 +459,13 @@ report::Report finclsTarvix::Start(std::int32_t sezId, std::int32_t docType, con
     const PerDocumento<RigaDettaglio> righe = leggiRighe(cn, docs, formati);
     static const std::vector<RigaIva> nessunaIva;
     static const std::vector<RigaDettaglio> nessunaRiga;
+    const ColonneRiga colonneRiga(rsStampa);
     for (Documento& doc : docs.elenco) {
         const std::int64_t fatId = doc.fatId.toInt64();
         const auto i = iva.constFind(fatId);
         campiIva(doc, i == iva.constEnd() ? nessunaIva : *i, Riempi{doc, rsStampa, colonne});
         const auto r = righe.constFind(fatId);
-        righeDettaglio(doc, r == righe.constEnd() ? nessunaRiga : *r, rsStampa);
+        righeDettaglio(doc, r == righe.constEnd() ? nessunaRiga : *r, colonneRiga, rsStampa);
     }
 
     if (rsStampa.recordCount() == 0)
