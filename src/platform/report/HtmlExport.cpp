@@ -3,6 +3,7 @@
 #include "platform/report/PngBytes.h"
 #include "platform/report/ReportError.h"
 
+#include <QHash>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -52,6 +53,7 @@ QString textStyle(const PageItem& item)
 void HtmlExport::exportPages(const ReportPages& pages)
 {
     const QString path = requireFileName();
+    QHash<qint64, QByteArray> pictures; // encoded, by image
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         raiseError(ErrorNumber::FileNotWritable, QStringLiteral("Impossibile scrivere il file '%1'").arg(path));
@@ -106,11 +108,14 @@ void HtmlExport::exportPages(const ReportPages& pages)
                 out << "\"></div>\n";
                 break;
             case PageItem::Type::Image: {
-                const QByteArray png = pngBytes(item.image());
+                // A picture on every page is encoded once.
+                auto png = pictures.constFind(item.image().cacheKey());
+                if (png == pictures.constEnd())
+                    png = pictures.insert(item.image().cacheKey(), pngBytes(item.image()).toBase64());
                 out << "<img alt=\"\" style=\"left:" << px(item.rect.left()) << ";top:" << px(item.rect.top())
                     << ";width:" << px(item.rect.width()) << ";height:" << px(item.rect.height())
                     << (item.sizeMode() == PictureSizeMode::Zoom ? ";object-fit:contain;object-position:left top" : "")
-                    << "\" src=\"data:image/png;base64," << png.toBase64() << "\">\n";
+                    << "\" src=\"data:image/png;base64," << *png << "\">\n";
                 break;
             }
             }

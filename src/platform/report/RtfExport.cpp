@@ -3,6 +3,7 @@
 #include "platform/report/PngBytes.h"
 #include "platform/report/ReportError.h"
 
+#include <QHash>
 #include <QSaveFile>
 #include <QStringList>
 #include <cmath>
@@ -125,6 +126,7 @@ QByteArray drawingObject(const PageItem& item)
 void RtfExport::exportPages(const ReportPages& pages)
 {
     const QString path = requireFileName();
+    QHash<qint64, QByteArray> pictures; // encoded, by image
     Tables tables;
     tables.font(QStringLiteral("Arial"));
     tables.color(QColor(Qt::black));
@@ -171,11 +173,14 @@ void RtfExport::exportPages(const ReportPages& pages)
                 body += drawingObject(item);
                 break;
             case PageItem::Type::Image: {
-                const QByteArray png = pngBytes(item.image());
+                // A picture on every page is encoded once.
+                auto png = pictures.constFind(item.image().cacheKey());
+                if (png == pictures.constEnd())
+                    png = pictures.insert(item.image().cacheKey(), pngBytes(item.image()).toHex());
                 body += "{" + frame(item.rect) + "{\\pict\\pngblip\\picw" + QByteArray::number(item.image().width())
                         + "\\pich" + QByteArray::number(item.image().height()) + "\\picwgoal"
                         + QByteArray::number(tw(item.rect.width())) + "\\pichgoal"
-                        + QByteArray::number(tw(item.rect.height())) + "\n" + png.toHex() + "}\\par}\n";
+                        + QByteArray::number(tw(item.rect.height())) + "\n" + *png + "}\\par}\n";
                 break;
             }
             }
