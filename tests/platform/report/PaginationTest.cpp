@@ -363,6 +363,7 @@ protected:
             c.summaryGroup = group;
         };
         addField(pf, QStringLiteral("txtVuoto"), QStringLiteral("Nota"), 5000, 0, 500); // never filled
+        addField(pf, QStringLiteral("txtSfondo"), QStringLiteral("Nota"), 5500, 0, 500).backStyle = BackStyle::Opaque;
         pageCount(QStringLiteral("txtPagina"), SummaryRunning::Group, {}, 0);
         pageCount(QStringLiteral("txtPagine"), SummaryRunning::None, {}, 500);
         pageCount(QStringLiteral("txtPagCli"), SummaryRunning::Group, QStringLiteral("TestaCli"), 1000);
@@ -575,6 +576,9 @@ TEST_F(LongRun, PageFiguresAndRepeatedHeadersFollowTheirPage)
         for (const QString& a : amounts[p])
             total += a.toInt();
         EXPECT_EQ(pageTotal[p], QStringList{QString::number(total)}) << "page " << p + 1;
+        // An empty box draws nothing unless it has a background.
+        EXPECT_EQ(textsOf(pages, QStringLiteral("txtVuoto"))[p].size(), 0) << "page " << p + 1;
+        EXPECT_EQ(textsOf(pages, QStringLiteral("txtSfondo"))[p].size(), 1) << "page " << p + 1;
         // The page footer shows the last row laid out on its page.
         EXPECT_EQ(last[p], QStringList{lastRowOfEachPage()[p]}) << "page " << p + 1;
     }
