@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QImage>
 #include <QSet>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -62,9 +63,50 @@ QByteArray bytesModello(const core::Variant& v)
     return v.isBytes() ? v.toBytes() : v.toString().toUtf8();
 }
 
+// Formats values as core::format does, each distinct number or date once:
+// a year's documents repeat the same amounts and dates over and over.
+class Formato {
+public:
+    explicit Formato(QString pattern) : m_pattern(std::move(pattern)) {}
+    QString operator()(const core::Variant& v)
+    {
+        std::uint64_t bits = 0;
+        double d = 0;
+        switch (v.type()) {
+        case core::VarType::Currency: bits = static_cast<std::uint64_t>(v.toCurrency().raw()); break;
+        case core::VarType::Integer:
+        case core::VarType::Long:
+        case core::VarType::Byte: bits = static_cast<std::uint64_t>(v.toInt64()); break;
+        case core::VarType::Double: d = v.toDouble(); std::memcpy(&bits, &d, sizeof d); break;
+        case core::VarType::Date: d = v.toDateSerial(); std::memcpy(&bits, &d, sizeof d); break;
+        default: return core::format(v, m_pattern);
+        }
+        const std::pair<int, std::uint64_t> key{static_cast<int>(v.type()), bits};
+        const auto it = m_noti.constFind(key);
+        if (it != m_noti.constEnd())
+            return *it;
+        if (m_noti.size() >= 100000)
+            m_noti.clear();
+        const QString testo = core::format(v, m_pattern);
+        m_noti.insert(key, testo);
+        return testo;
+    }
+
+private:
+    QString m_pattern;
+    QHash<std::pair<int, std::uint64_t>, QString> m_noti;
+};
+
+// The formats of one print: amounts, quantities, dates.
+struct Formati {
+    Formato importo;
+    Formato quantita;
+    Formato data{QStringLiteral("Short Date")};
+};
+
 // The values of one document, computed once and copied into each of its print rows.
 struct Documento {
-    std::vector<std::pair<int, QString>> campi; // print column -> text
+    std::vector<std::pair<int, core::Variant>> campi; // print column -> text
     core::Variant fatId;
     std::int32_t tipo = -1;
     QString numero, data; // as the refusals name the document
@@ -75,9 +117,13 @@ struct Documento {
 struct Riempi {
     Documento& doc;
     const db::Recordset& stampa;
+    QHash<QString, int>& colonne; // print column by name, as asked for so far
     void operator()(const QString& nome, const QString& valore) const
     {
-        doc.campi.emplace_back(stampa.fieldIndex(nome), valore);
+        auto it = colonne.constFind(nome);
+        if (it == colonne.constEnd())
+            it = colonne.insert(nome, stampa.fieldIndex(nome));
+        doc.campi.emplace_back(*it, core::Variant(valore));
     }
 };
 
@@ -152,12 +198,12 @@ report::Report caricaModello(const db::Connection& cn, const QString& sez, std::
 // The document's own fields: headings, number, date, client, totals, notes.
 // Gives the document's kind (-1 when it has none).
 std::int32_t campiTestata(const db::Recordset& rsDoc, const Riempi& metti, const std::array<QString, 13>& intestazioni,
-                          const QString& pagamento, const QString& sFmtImporti)
+                          const QString& pagamento, Formati& formati)
 {
     for (int i = 1; i <= 12; ++i)
         metti(QStringLiteral("Intestazione%1").arg(i), intestazioni[i]);
     metti(QStringLiteral("NumDoc"), numeroDocumento(rsDoc));
-    metti(QStringLiteral("DataDoc"), core::format(rsDoc.value(QStringLiteral("fatData")), QStringLiteral("Short Date")));
+    metti(QStringLiteral("DataDoc"), formati.data(rsDoc.value(QStringLiteral("fatData"))));
     const core::Variant tipo = rsDoc.value(QStringLiteral("fatTipo"));
     const std::int32_t fatTipo = tipo.isEmptyOrNull() ? -1 : tipo.toLong();
     metti(QStringLiteral("TipoDoc"), fatTipo == 0   ? QStringLiteral("Fattura N\u00B0")
@@ -192,7 +238,7 @@ std::int32_t campiTestata(const db::Recordset& rsDoc, const Riempi& metti, const
     metti(QStringLiteral("IntRitAcc"), intRitAcc);
     for (const char* nome : {"TotImporto", "TotSoggettivo", "TotImponibile", "TotImposta", "TotRitAcc", "TotDoc", "TotNetto"}) {
         const QString campo = QString::fromLatin1(nome);
-        metti(campo, core::format(rsDoc.value(QStringLiteral("fat") + campo), sFmtImporti));
+        metti(campo, formati.importo(rsDoc.value(QStringLiteral("fat") + campo)));
     }
     metti(kNote, testo(rsDoc, QStringLiteral("fatNote")).left(kNoteMax));
     return fatTipo;
@@ -241,7 +287,7 @@ struct Documenti {
 
 // The documents of the query, in print order, with their own fields filled.
 Documenti leggiDocumenti(const db::Connection& cn, const QString& sSQL, const db::Recordset& rsStampa,
-                         const std::array<QString, 13>& intestazioni, const QString& sFmtImporti,
+                         const std::array<QString, 13>& intestazioni, Formati& formati, QHash<QString, int>& colonne,
                          const report::ProgressHandler& progress)
 {
     Documenti docs;
@@ -251,11 +297,11 @@ Documenti leggiDocumenti(const db::Connection& cn, const QString& sSQL, const db
     for (; !rsDoc.eof(); rsDoc.moveNext()) {
         Documento doc;
         doc.fatId = rsDoc.value(QStringLiteral("fatid"));
-        const Riempi metti{doc, rsStampa};
+        const Riempi metti{doc, rsStampa, colonne};
         doc.tipo = campiTestata(rsDoc, metti, intestazioni, pagamenti.descrizione(rsDoc.value(QStringLiteral("fatCliForPag"))),
-                                sFmtImporti);
+                                formati);
         doc.numero = numeroDocumento(rsDoc);
-        doc.data = core::format(rsDoc.value(QStringLiteral("fatData")), QStringLiteral("Short Date"));
+        doc.data = formati.data(rsDoc.value(QStringLiteral("fatData")));
         const std::int64_t id = doc.fatId.toInt64();
         docs.primo = docs.ids.isEmpty() ? id : std::min(docs.primo, id);
         docs.ultimo = docs.ids.isEmpty() ? id : std::max(docs.ultimo, id);
@@ -270,7 +316,7 @@ template <typename Riga>
 using PerDocumento = QHash<std::int64_t, std::vector<Riga>>;
 
 // The VAT rows of every printed document, by document, each document's rows by code.
-PerDocumento<RigaIva> leggiIva(const db::Connection& cn, const Documenti& docs, const QString& sFmtImporti)
+PerDocumento<RigaIva> leggiIva(const db::Connection& cn, const Documenti& docs, Formato& formato)
 {
     PerDocumento<RigaIva> out;
     if (docs.ids.isEmpty())
@@ -282,7 +328,7 @@ PerDocumento<RigaIva> leggiIva(const db::Connection& cn, const Documenti& docs, 
                 + QStringLiteral(" ORDER BY fcifatId, FattureIva.fciCodiceIva"),
             cn, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     const int colFatId = rs.fieldIndex(QStringLiteral("fcifatId"));
-    auto importo = [&](double v) { return core::format(core::Variant(v), sFmtImporti); };
+    auto importo = [&](double v) { return formato(core::Variant(v)); };
     for (; !rs.eof(); rs.moveNext()) {
         const std::int64_t fatId = rs.value(colFatId).toInt64();
         if (!docs.ids.contains(fatId))
@@ -303,8 +349,7 @@ PerDocumento<RigaIva> leggiIva(const db::Connection& cn, const Documenti& docs, 
 }
 
 // The detail lines of every printed document, by document, in the order they were entered.
-PerDocumento<RigaDettaglio> leggiRighe(const db::Connection& cn, const Documenti& docs, const QString& sFmtImporti,
-                                       const QString& sFmtQuantita)
+PerDocumento<RigaDettaglio> leggiRighe(const db::Connection& cn, const Documenti& docs, Formati& formati)
 {
     PerDocumento<RigaDettaglio> out;
     if (docs.ids.isEmpty())
@@ -320,10 +365,10 @@ PerDocumento<RigaDettaglio> leggiRighe(const db::Connection& cn, const Documenti
         if (!docs.ids.contains(fatId))
             continue;
         RigaDettaglio r;
-        r.quantita = core::format(core::Variant(numero(rs, QStringLiteral("fdtQuanti"))), sFmtQuantita);
+        r.quantita = formati.quantita(core::Variant(numero(rs, QStringLiteral("fdtQuanti"))));
         r.descrizione = testo(rs, QStringLiteral("fdtDescrizione"));
-        r.unitario = core::format(core::Variant(numero(rs, QStringLiteral("fdtImporto"))), sFmtImporti);
-        r.totale = core::format(core::Variant(numero(rs, QStringLiteral("fdtTotRiga"))), sFmtImporti);
+        r.unitario = formati.importo(core::Variant(numero(rs, QStringLiteral("fdtImporto"))));
+        r.totale = formati.importo(core::Variant(numero(rs, QStringLiteral("fdtTotRiga"))));
         r.codiceIva = testo(rs, QStringLiteral("fdtCodiceIVA"));
         out[fatId].push_back(std::move(r));
     }
@@ -354,26 +399,33 @@ void campiIva(const Documento& doc, const std::vector<RigaIva>& righe, const Rie
     }
 }
 
+// The print columns of a detail line.
+struct ColonneRiga {
+    explicit ColonneRiga(const db::Recordset& rs)
+        : fatId(rs.fieldIndex(QStringLiteral("fatId"))), quantita(rs.fieldIndex(QStringLiteral("Quantita"))),
+          descrizione(rs.fieldIndex(QStringLiteral("Descrizione"))),
+          unitario(rs.fieldIndex(QStringLiteral("ImportoUnitario"))), riga(rs.fieldIndex(QStringLiteral("ImportoRiga"))),
+          codIva(rs.fieldIndex(QStringLiteral("CodIVA")))
+    {
+    }
+    int fatId, quantita, descrizione, unitario, riga, codIva;
+};
+
 // One print row per detail line, in the order the lines were entered, each
 // with a copy of the document's fields.
-void righeDettaglio(const Documento& doc, const std::vector<RigaDettaglio>& righe, db::Recordset& rsStampa)
+void righeDettaglio(const Documento& doc, const std::vector<RigaDettaglio>& righe, const ColonneRiga& col,
+                    db::Recordset& rsStampa)
 {
-    const int colFatId = rsStampa.fieldIndex(QStringLiteral("fatId"));
-    const int colQuantita = rsStampa.fieldIndex(QStringLiteral("Quantita"));
-    const int colDescrizione = rsStampa.fieldIndex(QStringLiteral("Descrizione"));
-    const int colUnitario = rsStampa.fieldIndex(QStringLiteral("ImportoUnitario"));
-    const int colRiga = rsStampa.fieldIndex(QStringLiteral("ImportoRiga"));
-    const int colCodIva = rsStampa.fieldIndex(QStringLiteral("CodIVA"));
     for (const RigaDettaglio& r : righe) {
         rsStampa.addNew();
-        rsStampa.setValue(colFatId, doc.fatId);
-        for (const auto& [col, valore] : doc.campi)
-            rsStampa.setValue(col, core::Variant(valore));
-        rsStampa.setValue(colQuantita, r.quantita);
-        rsStampa.setValue(colDescrizione, r.descrizione);
-        rsStampa.setValue(colUnitario, r.unitario);
-        rsStampa.setValue(colRiga, r.totale);
-        rsStampa.setValue(colCodIva, r.codiceIva);
+        rsStampa.setValue(col.fatId, doc.fatId);
+        for (const auto& [colonna, valore] : doc.campi)
+            rsStampa.setValue(colonna, valore);
+        rsStampa.setValue(col.quantita, r.quantita);
+        rsStampa.setValue(col.descrizione, r.descrizione);
+        rsStampa.setValue(col.unitario, r.unitario);
+        rsStampa.setValue(col.riga, r.totale);
+        rsStampa.setValue(col.codIva, r.codiceIva);
         rsStampa.update();
     }
 }
@@ -400,17 +452,20 @@ report::Report finclsTarvix::Start(std::int32_t sezId, std::int32_t docType, con
     report::Report rpt = caricaModello(cn, sez, docType, m_layout);
 
     rsStampa.openFabricated();
-    Documenti docs = leggiDocumenti(cn, sSQL, rsStampa, m_intestazioni, sFmtImporti, progress);
-    const PerDocumento<RigaIva> iva = leggiIva(cn, docs, sFmtImporti);
-    const PerDocumento<RigaDettaglio> righe = leggiRighe(cn, docs, sFmtImporti, sFmtQuantita);
+    Formati formati{Formato(sFmtImporti), Formato(sFmtQuantita)};
+    QHash<QString, int> colonne;
+    Documenti docs = leggiDocumenti(cn, sSQL, rsStampa, m_intestazioni, formati, colonne, progress);
+    const PerDocumento<RigaIva> iva = leggiIva(cn, docs, formati.importo);
+    const PerDocumento<RigaDettaglio> righe = leggiRighe(cn, docs, formati);
     static const std::vector<RigaIva> nessunaIva;
     static const std::vector<RigaDettaglio> nessunaRiga;
+    const ColonneRiga colonneRiga(rsStampa);
     for (Documento& doc : docs.elenco) {
         const std::int64_t fatId = doc.fatId.toInt64();
         const auto i = iva.constFind(fatId);
-        campiIva(doc, i == iva.constEnd() ? nessunaIva : *i, Riempi{doc, rsStampa});
+        campiIva(doc, i == iva.constEnd() ? nessunaIva : *i, Riempi{doc, rsStampa, colonne});
         const auto r = righe.constFind(fatId);
-        righeDettaglio(doc, r == righe.constEnd() ? nessunaRiga : *r, rsStampa);
+        righeDettaglio(doc, r == righe.constEnd() ? nessunaRiga : *r, colonneRiga, rsStampa);
     }
 
     if (rsStampa.recordCount() == 0)

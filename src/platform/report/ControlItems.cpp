@@ -2,28 +2,100 @@
 
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportControl.h"
+#include "platform/report/ReportSection.h"
 
 #include <QFontMetricsF>
 #include <algorithm>
 
 namespace report {
 
+const std::shared_ptr<const ItemStyle>& defaultItemStyle()
+{
+    static const std::shared_ptr<const ItemStyle> style = std::make_shared<const ItemStyle>();
+    return style;
+}
+
+namespace {
+
+QString formatOf(const ReportControl& c)
+{
+    return c.kind == ControlKind::Field ? c.outputFormat : QString();
+}
+
+QImage imageOf(const ReportControl& c, const QImage& picture)
+{
+    if (c.kind != ControlKind::Picture)
+        return {};
+    return c.picture.isNull() ? picture : c.picture;
+}
+
+ItemStyle styleOf(const ReportControl& c, const QString& sectionName, SectionKind sectionKind, const QImage& picture)
+{
+    ItemStyle s;
+    s.font = c.font;
+    s.foreColor = c.foreColor;
+    s.backColor = c.backColor;
+    s.lineColor = c.lineColor;
+    s.lineWeight = c.lineWeight;
+    s.alignment = c.alignment;
+    s.verticalAlignment = c.verticalAlignment;
+    s.wordWrap = c.wordWrap;
+    s.outputFormat = formatOf(c);
+    s.image = imageOf(c, picture);
+    s.sizeMode = c.sizeMode;
+    s.controlName = c.name;
+    s.sectionName = sectionName;
+    s.sectionKind = sectionKind;
+    return s;
+}
+
+// Whether a style still shows the control as it is now; an image only by
+// identity (comparing pixels would cost more than a new style).
+bool showsControl(const ItemStyle& s, const ReportControl& c, const QString& sectionName, SectionKind sectionKind,
+                  const QImage& picture)
+{
+    const bool sameFormat = c.kind == ControlKind::Field ? s.outputFormat == c.outputFormat : s.outputFormat.isEmpty();
+    const qint64 image = c.kind != ControlKind::Picture ? 0 : c.picture.isNull() ? picture.cacheKey() : c.picture.cacheKey();
+    return s.font == c.font && s.foreColor == c.foreColor && s.backColor == c.backColor && s.lineColor == c.lineColor
+           && s.lineWeight == c.lineWeight && s.alignment == c.alignment && s.verticalAlignment == c.verticalAlignment
+           && s.wordWrap == c.wordWrap && sameFormat && s.image.cacheKey() == image && s.sizeMode == c.sizeMode
+           && s.controlName == c.name && s.sectionName == sectionName && s.sectionKind == sectionKind;
+}
+
+} // namespace
+
+std::shared_ptr<const ItemStyle> ItemStyles::control(const ReportControl& c, const QString& sectionName,
+                                                     SectionKind sectionKind, const QImage& picture)
+{
+    auto& known = m_styles[&c];
+    if (!known || !showsControl(*known, c, sectionName, sectionKind, picture))
+        known = std::make_shared<const ItemStyle>(styleOf(c, sectionName, sectionKind, picture));
+    return known;
+}
+
+std::shared_ptr<const ItemStyle> ItemStyles::background(const ReportSection& section)
+{
+    auto& known = m_styles[&section];
+    if (!known || known->backColor != section.backColor || known->sectionName != section.name
+        || known->sectionKind != section.kind) {
+        ItemStyle style;
+        style.backColor = section.backColor;
+        style.lineWeight = 0;
+        style.sectionName = section.name;
+        style.sectionKind = section.kind;
+        known = std::make_shared<const ItemStyle>(std::move(style));
+    }
+    return known;
+}
+
 int appendControlItems(std::vector<PageItem>& items, const ReportControl& c, const QString& sectionName,
-                       const QString& text, const core::Variant& value, const QImage& reportPicture, bool grow)
+                       SectionKind sectionKind, const QString& text, const core::Variant& value,
+                       const QImage& reportPicture, bool grow, ItemStyles& styles)
 {
     PageItem item;
     item.rect = QRectF(c.left, c.top, c.width, c.height);
-    item.controlName = c.name;
-    item.sectionName = sectionName;
-    item.font = c.font;
-    item.foreColor = c.foreColor;
-    item.backColor = c.backColor;
     item.opaque = c.backStyle == BackStyle::Opaque;
-    item.lineColor = c.lineColor;
-    item.lineWeight = c.lineWeight;
-    item.alignment = c.alignment;
-    item.verticalAlignment = c.verticalAlignment;
-    item.wordWrap = c.wordWrap;
+    item.style = styles.control(c, sectionName, sectionKind, reportPicture);
 
     switch (c.kind) {
     case ControlKind::Label:
@@ -32,8 +104,6 @@ int appendControlItems(std::vector<PageItem>& items, const ReportControl& c, con
         item.type = PageItem::Type::Text;
         item.text = text;
         item.value = value;
-        if (c.kind == ControlKind::Field)
-            item.outputFormat = c.outputFormat;
         if (c.kind == ControlKind::Checkbox) {
             const double box = std::min(c.height, c.font.size * 20.0);
             PageItem square = item;
@@ -44,9 +114,8 @@ int appendControlItems(std::vector<PageItem>& items, const ReportControl& c, con
             if (c.checked) {
                 PageItem cross = square;
                 cross.type = PageItem::Type::Line;
-                cross.line = QLineF(square.rect.topLeft(), square.rect.bottomRight());
                 items.push_back(cross);
-                cross.line = QLineF(square.rect.bottomLeft(), square.rect.topRight());
+                cross.rect = QRectF(square.rect.bottomLeft(), QSizeF(box, -box));
                 items.push_back(cross);
             }
             item.rect.adjust(box + 60, 0, 0, 0);
@@ -64,7 +133,6 @@ int appendControlItems(std::vector<PageItem>& items, const ReportControl& c, con
     }
     case ControlKind::Line:
         item.type = PageItem::Type::Line;
-        item.line = QLineF(c.left, c.top, c.left + c.width, c.top + c.height);
         items.push_back(std::move(item));
         break;
     case ControlKind::Shape:
@@ -75,9 +143,7 @@ int appendControlItems(std::vector<PageItem>& items, const ReportControl& c, con
         break;
     case ControlKind::Picture:
         item.type = PageItem::Type::Image;
-        item.image = c.picture.isNull() ? reportPicture : c.picture;
-        item.sizeMode = c.sizeMode;
-        if (!item.image.isNull())
+        if (!item.image().isNull())
             items.push_back(std::move(item));
         break;
     }

@@ -3,13 +3,29 @@
 #include "platform/core/Variant.h"
 #include "platform/report/ReportPage.h"
 
+#include <QHash>
 #include <QImage>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace report {
 
 struct ReportControl;
+struct ReportSection;
+
+// Hands out the styles of a run's items: one per control (and per band
+// background) for as long as it looks the same, a new one once a handler has
+// changed it.
+class ItemStyles {
+public:
+    std::shared_ptr<const ItemStyle> control(const ReportControl& control, const QString& sectionName,
+                                             SectionKind sectionKind, const QImage& picture);
+    std::shared_ptr<const ItemStyle> background(const ReportSection& section);
+
+private:
+    QHash<const void*, std::shared_ptr<const ItemStyle>> m_styles;
+};
 
 // Appends the page items that draw one control, in twips from its band's
 // top-left corner: what the paginator puts on a page and what the designer
@@ -19,6 +35,7 @@ struct ReportControl;
 // can grow takes the height its text needs. Returns the index of the
 // control's text item in items, or -1 for a control without text.
 int appendControlItems(std::vector<PageItem>& items, const ReportControl& control, const QString& sectionName,
-                       const QString& text, const core::Variant& value, const QImage& reportPicture, bool grow);
+                       SectionKind sectionKind, const QString& text, const core::Variant& value,
+                       const QImage& reportPicture, bool grow, ItemStyles& styles);
 
 } // namespace report

@@ -45,9 +45,9 @@ const QString kDateTimeFormat = QStringLiteral("dd/mm/yyyy hh:mm:ss");
 // once at the top and the page footers (page numbers) not at all.
 bool belongsToSheet(const PageItem& item, bool firstPage)
 {
-    if (item.sectionKind == SectionKind::PageFooter)
+    if (item.sectionKind() == SectionKind::PageFooter)
         return false;
-    return firstPage || item.sectionKind != SectionKind::PageHeader;
+    return firstPage || item.sectionKind() != SectionKind::PageHeader;
 }
 
 struct CellStyle {
@@ -140,9 +140,9 @@ void ExcelExport::exportPages(const ReportPages& pages)
             for (const PageItem* item : items) {
                 const int col = columnOf[std::lround(item->rect.left())];
                 CellStyle style;
-                style.bold = item->font.bold;
-                style.italic = item->font.italic;
-                style.align = static_cast<int>(item->alignment) == 1 ? 1 : item->alignment == HorizontalAlignment::Center ? 2 : 0;
+                style.bold = item->font().bold;
+                style.italic = item->font().italic;
+                style.align = static_cast<int>(item->alignment()) == 1 ? 1 : item->alignment() == HorizontalAlignment::Center ? 2 : 0;
                 if (item->value.isDate()) {
                     const QDateTime when = item->value.toDateTime();
                     style.numFormat = when.time() == QTime(0, 0) ? kDateFormat : kDateTimeFormat;
@@ -150,8 +150,8 @@ void ExcelExport::exportPages(const ReportPages& pages)
                                       when.time().hour(), when.time().minute(), static_cast<double>(when.time().second())};
                     status = worksheet_write_datetime(sheet, r, col, &cell, formatFor(style));
                 } else if (isPlainNumber(item->value)) {
-                    if (isNumericPattern(item->outputFormat))
-                        style.numFormat = item->outputFormat;
+                    if (isNumericPattern(item->outputFormat()))
+                        style.numFormat = item->outputFormat();
                     const double number = item->value.type() == core::VarType::Currency
                                               ? item->value.toCurrency().toDouble()
                                               : item->value.toDouble();

@@ -3,6 +3,7 @@
 #include "platform/report/PngBytes.h"
 #include "platform/report/ReportError.h"
 
+#include <QHash>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -26,24 +27,24 @@ QString textStyle(const PageItem& item)
     QString s = QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
                     .arg(px(item.rect.left()), px(item.rect.top()), px(item.rect.width()), px(item.rect.height()));
     s += QStringLiteral("font-family:'%1';font-size:%2pt;color:%3;")
-             .arg(item.font.name.toHtmlEscaped(), QString::number(item.font.size), css(item.foreColor));
-    if (item.font.bold)
+             .arg(item.font().name.toHtmlEscaped(), QString::number(item.font().size), css(item.foreColor()));
+    if (item.font().bold)
         s += QStringLiteral("font-weight:bold;");
-    if (item.font.italic)
+    if (item.font().italic)
         s += QStringLiteral("font-style:italic;");
-    if (item.font.underline || item.font.strikethrough)
+    if (item.font().underline || item.font().strikethrough)
         s += QStringLiteral("text-decoration:%1%2;")
-                 .arg(item.font.underline ? QStringLiteral("underline ") : QString(),
-                      item.font.strikethrough ? QStringLiteral("line-through") : QString());
-    s += QStringLiteral("text-align:%1;").arg(item.alignment == HorizontalAlignment::Right    ? QStringLiteral("right")
-                                              : item.alignment == HorizontalAlignment::Center ? QStringLiteral("center")
+                 .arg(item.font().underline ? QStringLiteral("underline ") : QString(),
+                      item.font().strikethrough ? QStringLiteral("line-through") : QString());
+    s += QStringLiteral("text-align:%1;").arg(item.alignment() == HorizontalAlignment::Right    ? QStringLiteral("right")
+                                              : item.alignment() == HorizontalAlignment::Center ? QStringLiteral("center")
                                                                                                : QStringLiteral("left"));
-    if (!item.wordWrap)
+    if (!item.wordWrap())
         s += QStringLiteral("white-space:pre;");
     else
         s += QStringLiteral("white-space:pre-wrap;");
     if (item.opaque)
-        s += QStringLiteral("background:%1;").arg(css(item.backColor));
+        s += QStringLiteral("background:%1;").arg(css(item.backColor()));
     return s;
 }
 
@@ -52,6 +53,7 @@ QString textStyle(const PageItem& item)
 void HtmlExport::exportPages(const ReportPages& pages)
 {
     const QString path = requireFileName();
+    QHash<qint64, QByteArray> pictures; // encoded, by image
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         raiseError(ErrorNumber::FileNotWritable, QStringLiteral("Impossibile scrivere il file '%1'").arg(path));
@@ -77,16 +79,16 @@ void HtmlExport::exportPages(const ReportPages& pages)
                 out << "<div style=\"" << textStyle(item) << "\">" << item.text.toHtmlEscaped() << "</div>\n";
                 break;
             case PageItem::Type::Line: {
-                if (item.lineWeight <= 0)
+                if (item.lineWeight() <= 0)
                     break;
-                const QRectF box = QRectF(item.line.p1(), item.line.p2()).normalized();
-                const QString weight = px(std::max(15.0, item.lineWeight * 20.0));
+                const QRectF box = QRectF(item.line().p1(), item.line().p2()).normalized();
+                const QString weight = px(std::max(15.0, item.lineWeight() * 20.0));
                 out << "<div style=\"left:" << px(box.left()) << ";top:" << px(box.top()) << ";width:"
                     << (box.width() > 0 ? px(box.width()) : weight) << ";height:"
                     << (box.height() > 0 ? px(box.height()) : weight) << ";border-top:"
-                    << (box.height() > 0 ? QStringLiteral("0") : weight + QStringLiteral(" solid ") + css(item.lineColor))
+                    << (box.height() > 0 ? QStringLiteral("0") : weight + QStringLiteral(" solid ") + css(item.lineColor()))
                     << ";border-left:"
-                    << (box.height() > 0 ? weight + QStringLiteral(" solid ") + css(item.lineColor) : QStringLiteral("0"))
+                    << (box.height() > 0 ? weight + QStringLiteral(" solid ") + css(item.lineColor()) : QStringLiteral("0"))
                     << "\"></div>\n";
                 break;
             }
@@ -95,10 +97,10 @@ void HtmlExport::exportPages(const ReportPages& pages)
             case PageItem::Type::RoundRectangle:
                 out << "<div style=\"left:" << px(item.rect.left()) << ";top:" << px(item.rect.top())
                     << ";width:" << px(item.rect.width()) << ";height:" << px(item.rect.height()) << ";";
-                if (item.lineWeight > 0)
-                    out << "border:" << px(std::max(15.0, item.lineWeight * 20.0)) << " solid " << css(item.lineColor) << ";";
+                if (item.lineWeight() > 0)
+                    out << "border:" << px(std::max(15.0, item.lineWeight() * 20.0)) << " solid " << css(item.lineColor()) << ";";
                 if (item.opaque)
-                    out << "background:" << css(item.backColor) << ";";
+                    out << "background:" << css(item.backColor()) << ";";
                 if (item.type == PageItem::Type::Ellipse)
                     out << "border-radius:50%;";
                 else if (item.type == PageItem::Type::RoundRectangle)
@@ -106,11 +108,14 @@ void HtmlExport::exportPages(const ReportPages& pages)
                 out << "\"></div>\n";
                 break;
             case PageItem::Type::Image: {
-                const QByteArray png = pngBytes(item.image);
+                // A picture on every page is encoded once.
+                auto png = pictures.constFind(item.image().cacheKey());
+                if (png == pictures.constEnd())
+                    png = pictures.insert(item.image().cacheKey(), pngBytes(item.image()).toBase64());
                 out << "<img alt=\"\" style=\"left:" << px(item.rect.left()) << ";top:" << px(item.rect.top())
                     << ";width:" << px(item.rect.width()) << ";height:" << px(item.rect.height())
-                    << (item.sizeMode == PictureSizeMode::Zoom ? ";object-fit:contain;object-position:left top" : "")
-                    << "\" src=\"data:image/png;base64," << png.toBase64() << "\">\n";
+                    << (item.sizeMode() == PictureSizeMode::Zoom ? ";object-fit:contain;object-position:left top" : "")
+                    << "\" src=\"data:image/png;base64," << *png << "\">\n";
                 break;
             }
             }

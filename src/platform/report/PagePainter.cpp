@@ -33,25 +33,25 @@ namespace {
 
 QPen linePen(const PageItem& item)
 {
-    QPen pen(item.lineColor.isValid() ? item.lineColor : QColor(Qt::black));
-    pen.setWidthF(std::max(0.0, item.lineWeight) * 20.0);
+    QPen pen(item.lineColor().isValid() ? item.lineColor() : QColor(Qt::black));
+    pen.setWidthF(std::max(0.0, item.lineWeight()) * 20.0);
     return pen;
 }
 
 int textFlags(const PageItem& item)
 {
     int flags = 0;
-    switch (item.alignment) {
+    switch (item.alignment()) {
     case HorizontalAlignment::Left: flags |= Qt::AlignLeft; break;
     case HorizontalAlignment::Right: flags |= Qt::AlignRight; break;
     case HorizontalAlignment::Center: flags |= Qt::AlignHCenter; break;
     }
-    switch (item.verticalAlignment) {
+    switch (item.verticalAlignment()) {
     case VerticalAlignment::Top: flags |= Qt::AlignTop; break;
     case VerticalAlignment::Middle: flags |= Qt::AlignVCenter; break;
     case VerticalAlignment::Bottom: flags |= Qt::AlignBottom; break;
     }
-    if (item.wordWrap)
+    if (item.wordWrap())
         flags |= Qt::TextWordWrap;
     return flags;
 }
@@ -179,7 +179,7 @@ namespace {
 
 void drawItemText(QPainter& painter, const PageItem& item, int flags, PaintCache::Data& cache)
 {
-    const FontSpec& spec = item.font;
+    const FontSpec& spec = item.font();
     if (spec.underline || spec.strikethrough || !plainText(item.text) || painter.layoutDirection() == Qt::RightToLeft
         || item.text.isRightToLeft()) {
         painter.drawText(item.rect, flags, item.text);
@@ -221,11 +221,11 @@ void paintPage(QPainter& painter, const ReportPage& page, PaintCache* cache)
         switch (item.type) {
         case PageItem::Type::Text: {
             if (item.opaque)
-                painter.fillRect(item.rect, item.backColor);
+                painter.fillRect(item.rect, item.backColor());
             if (item.text.isEmpty())
                 break;
-            painter.setFont(cache ? cache->data().font(item.font) : twipsFont(item.font));
-            painter.setPen(item.foreColor.isValid() ? item.foreColor : QColor(Qt::black));
+            painter.setFont(cache ? cache->data().font(item.font()) : twipsFont(item.font()));
+            painter.setPen(item.foreColor().isValid() ? item.foreColor() : QColor(Qt::black));
             if (cache)
                 drawItemText(painter, item, textFlags(item), cache->data());
             else
@@ -233,16 +233,16 @@ void paintPage(QPainter& painter, const ReportPage& page, PaintCache* cache)
             break;
         }
         case PageItem::Type::Line:
-            if (item.lineWeight <= 0)
+            if (item.lineWeight() <= 0)
                 break;
             painter.setPen(linePen(item));
-            painter.drawLine(item.line);
+            painter.drawLine(item.line());
             break;
         case PageItem::Type::Rectangle:
         case PageItem::Type::Ellipse:
         case PageItem::Type::RoundRectangle: {
-            painter.setPen(item.lineWeight > 0 ? linePen(item) : QPen(Qt::NoPen));
-            painter.setBrush(item.opaque ? QBrush(item.backColor) : QBrush(Qt::NoBrush));
+            painter.setPen(item.lineWeight() > 0 ? linePen(item) : QPen(Qt::NoPen));
+            painter.setBrush(item.opaque ? QBrush(item.backColor()) : QBrush(Qt::NoBrush));
             if (item.type == PageItem::Type::Rectangle)
                 painter.drawRect(item.rect);
             else if (item.type == PageItem::Type::Ellipse)
@@ -253,15 +253,15 @@ void paintPage(QPainter& painter, const ReportPage& page, PaintCache* cache)
             break;
         }
         case PageItem::Type::Image: {
-            if (item.image.isNull())
+            if (item.image().isNull())
                 break;
             QRectF target = item.rect;
-            QRectF source(QPointF(0, 0), QSizeF(item.image.size()));
-            if (item.sizeMode == PictureSizeMode::Zoom) {
+            QRectF source(QPointF(0, 0), QSizeF(item.image().size()));
+            if (item.sizeMode() == PictureSizeMode::Zoom) {
                 QSizeF fitted = source.size();
                 fitted.scale(target.size(), Qt::KeepAspectRatio);
                 target = QRectF(target.topLeft(), fitted);
-            } else if (item.sizeMode == PictureSizeMode::Clip) {
+            } else if (item.sizeMode() == PictureSizeMode::Clip) {
                 // Natural size at 96 dots per inch, cut at the box.
                 const double twipsPerPixel = 1440.0 / 96.0;
                 const QSizeF natural(source.width() * twipsPerPixel, source.height() * twipsPerPixel);
@@ -269,7 +269,7 @@ void paintPage(QPainter& painter, const ReportPage& page, PaintCache* cache)
                 source.setSize(QSizeF(shown.width() / twipsPerPixel, shown.height() / twipsPerPixel));
                 target.setSize(shown);
             }
-            painter.drawImage(target, item.image, source);
+            painter.drawImage(target, item.image(), source);
             break;
         }
         }

@@ -45,6 +45,9 @@ bool hasFlag(NewPage value, NewPage flag)
     return value == flag || value == NewPage::BeforeAfter;
 }
 
+// Enough for the row being placed, the one fetched ahead and some slack.
+constexpr std::size_t kWindow = 4;
+
 } // namespace
 
 Paginator::Paginator(Report& report) : m_report(report)
@@ -70,33 +73,38 @@ Paginator::Paginator(Report& report) : m_report(report)
 
 ReportPages Paginator::paginate()
 {
-    m_instance.assign(m_levels, {});
     m_instanceRows.assign(m_levels, {});
     m_instancePages.assign(m_levels, {});
+    for (const auto& section : m_report.m_active->sections)
+        for (const auto& c : section.controls)
+            if (c.summaryType != SummaryType::None && c.summaryType != SummaryType::PageCount && !c.dataField.isEmpty())
+                m_summedNames.push_back(c.dataField);
 
     // Rows are fetched one ahead of the layout: a row's header and detail are
     // formatted right after its fetch (so what the fetch handler set shows in
     // them), and a group ends when the next row's values differ.
     bool more = fetchNext();
     startPage(more ? 0 : -1, 0);
-    for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
+    std::vector<int> instance(m_levels);
+    for (int r = 0; r < m_rowCount; ++r) {
+        instance = rowAt(r)->instance;
         for (int g = 0; g < m_levels; ++g)
-            if (m_instanceRows[g][m_instance[g][r]].first == r && m_headerIndex[g] >= 0)
+            if (m_instanceRows[g][instance[g]].first == r && m_headerIndex[g] >= 0)
                 placeBody(m_headerIndex[g], r, g);
         if (m_detail >= 0)
             placeBody(m_detail, r, m_levels);
         more = more && fetchNext();
         for (int g = m_levels - 1; g >= 0; --g) {
-            const bool ends = !more || m_instance[g][r + 1] != m_instance[g][r];
+            const bool ends = !more || rowAt(r + 1)->instance[g] != instance[g];
             if (ends && m_footerIndex[g] >= 0)
                 placeBody(m_footerIndex[g], r, g + 1);
         }
     }
     if (m_reportFooter >= 0)
-        placeBody(m_reportFooter, static_cast<int>(m_rows.size()) - 1, 0);
+        placeBody(m_reportFooter, m_rowCount - 1, 0);
     endPage();
     resolveTokens();
-    m_out.rowCount = static_cast<int>(m_rows.size());
+    m_out.rowCount = m_rowCount;
     return std::move(m_out);
 }
 
@@ -137,14 +145,29 @@ bool Paginator::fetchNext()
             return false;
     }
     snapshotRow();
-    reportProgress(r.m_progress, {Progress::Stage::Paginating, static_cast<int>(m_rows.size()), m_out.count(), 0});
+    reportProgress(r.m_progress, {Progress::Stage::Paginating, m_rowCount, m_out.count(), 0});
     return true;
 }
 
 void Paginator::snapshotRow()
 {
     const Report& r = m_report;
+    const int n = m_rowCount;
+    // The row leaving the window lends its buffers to the new one, unless the
+    // page footer may still need it.
     Row row;
+    if (m_window.size() >= kWindow) {
+        if (n - static_cast<int>(m_window.size()) == m_lastRow) {
+            m_pinned = std::move(m_window.front());
+            m_pinnedRow = m_lastRow;
+        } else {
+            row = std::move(m_window.front());
+        }
+        m_window.pop_front();
+    }
+    row.values.clear();
+    row.keys.clear();
+    row.instance.clear();
     row.values.reserve(r.m_fields.count());
     for (int i = 0; i < r.m_fields.count(); ++i)
         row.values.push_back(r.m_fields.at(i).value);
@@ -158,14 +181,13 @@ void Paginator::snapshotRow()
             row.keys.push_back(field ? field->value : core::Variant());
         }
     }
-    m_rows.push_back(std::move(row));
 
     // The row's group instances: a change at one level starts new groups at
     // that level and every level inside it.
-    const int n = static_cast<int>(m_rows.size()) - 1;
-    bool changed = n == 0;
+    const Row* previous = m_window.empty() ? nullptr : &m_window.back();
+    bool changed = previous == nullptr;
     for (int g = 0; g < m_levels; ++g) {
-        if (!changed && !sameKey(m_rows[n].keys[g], m_rows[n - 1].keys[g]))
+        if (!changed && !sameKey(row.keys[g], previous->keys[g]))
             changed = true;
         if (changed) {
             m_instanceRows[g].push_back({n, n});
@@ -173,26 +195,48 @@ void Paginator::snapshotRow()
         } else {
             m_instanceRows[g].back().second = n;
         }
-        m_instance[g].push_back(static_cast<int>(m_instanceRows[g].size()) - 1);
+        row.instance.push_back(static_cast<int>(m_instanceRows[g].size()) - 1);
     }
+    addToColumns(row, n);
+    m_window.push_back(std::move(row));
+    ++m_rowCount;
+    m_fieldsHold = n;
+    trimColumns();
+}
+
+const Paginator::Row* Paginator::rowAt(int row) const
+{
+    const int first = m_rowCount - static_cast<int>(m_window.size());
+    if (row >= first && row < m_rowCount)
+        return &m_window[row - first];
+    if (row >= 0 && row == m_pinnedRow)
+        return &m_pinned;
+    return nullptr;
 }
 
 void Paginator::restoreRow(int row)
 {
-    if (row < 0 || row >= static_cast<int>(m_rows.size()))
+    // Nothing has touched the fields since they were this row's.
+    if (row == m_fieldsHold)
+        return;
+    const Row* held = rowAt(row);
+    if (!held)
         return;
     auto& fields = m_report.m_fields;
-    const auto& values = m_rows[row].values;
+    const auto& values = held->values;
     const int n = std::min<int>(fields.count(), static_cast<int>(values.size()));
     for (int i = 0; i < n; ++i)
         fields.at(i).value = values[i];
+    m_fieldsHold = row;
 }
 
 void Paginator::runHandler(int sectionIndex)
 {
     const auto it = m_report.m_sectionHandlers.constFind(m_handlerKey[sectionIndex]);
-    if (it != m_report.m_sectionHandlers.constEnd() && *it)
+    if (it != m_report.m_sectionHandlers.constEnd() && *it) {
+        m_fieldsHold = -1;
         (*it)(m_report);
+    }
 }
 
 // --- Pages --------------------------------------------------------------
@@ -208,7 +252,7 @@ void Paginator::startPage(int row, int repeatLevels)
         p.items.reserve(m_out.pages.back().items.size());
     m_out.pages.push_back(std::move(p));
     m_report.m_pageNumber = m_out.count();
-    reportProgress(m_report.m_progress, {Progress::Stage::Paginating, static_cast<int>(m_rows.size()), m_out.count(), 0});
+    reportProgress(m_report.m_progress, {Progress::Stage::Paginating, m_rowCount, m_out.count(), 0});
     m_left = page.margins.left;
     m_y = page.margins.top;
     m_pageHasBody = false;
@@ -301,20 +345,28 @@ void Paginator::commitBand(Band& band, double y, int row)
 {
     auto& page = m_out.pages.back();
     const int pageIndex = m_out.count() - 1;
-    const std::size_t base = page.items.size();
-    for (auto& item : band.items) {
+    // A text box with nothing in it and no background draws nothing: the page
+    // keeps no item for it (a third of a document's fields can be empty). A
+    // page number's box stays, to be filled once the pages are counted.
+    // Tokens come in the order of their items.
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < band.items.size(); ++i) {
+        PageItem& item = band.items[i];
+        const bool token = next < band.tokens.size() && band.tokens[next].first == i;
+        if (!token && item.type == PageItem::Type::Text && !item.opaque && item.text.isEmpty())
+            continue;
+        if (token) {
+            PageToken t = band.tokens[next++].second;
+            t.page = pageIndex;
+            t.item = page.items.size();
+            m_tokens.push_back(t);
+        }
         item.rect.translate(m_left, y);
-        item.line.translate(m_left, y);
         page.items.push_back(std::move(item));
     }
-    for (auto& [index, token] : band.tokens) {
-        token.page = pageIndex;
-        token.item = base + index;
-        m_tokens.push_back(token);
-    }
-    if (row >= 0 && row < static_cast<int>(m_rows.size())) {
+    if (const Row* held = rowAt(row)) {
         for (int g = 0; g < m_levels; ++g) {
-            auto& range = m_instancePages[g][m_instance[g][row]];
+            auto& range = m_instancePages[g][held->instance[g]];
             range.first = std::min(range.first, pageIndex);
             range.second = std::max(range.second, pageIndex);
         }
@@ -335,16 +387,12 @@ Paginator::Band Paginator::buildBand(int sectionIndex, int row)
         back.type = PageItem::Type::Rectangle;
         back.rect = QRectF(0, 0, layout.effectivePrintWidth(), section.height);
         back.opaque = true;
-        back.backColor = section.backColor;
-        back.lineWeight = 0;
-        back.sectionName = section.name;
-        band.items.push_back(back);
+        back.style = m_styles.background(section);
+        band.items.push_back(std::move(back));
     }
     for (const auto& control : section.controls)
         if (control.visible)
             addControl(band, section, control, row, sectionIndex);
-    for (PageItem& item : band.items)
-        item.sectionKind = section.kind;
     if (!section.canGrow)
         band.height = section.height;
     else if (section.backStyle == BackStyle::Opaque)
@@ -363,7 +411,8 @@ void Paginator::addControl(Band& band, const ReportSection& section, const Repor
         text = c.caption;
         value = c.caption;
     }
-    const int textItem = appendControlItems(band.items, c, section.name, text, value, m_report.m_picture, true);
+    const int textItem = appendControlItems(band.items, c, section.name, section.kind, text, value, m_report.m_picture, true,
+                                             m_styles);
     if (textItem < 0)
         return;
     if (token)
@@ -375,7 +424,8 @@ QString Paginator::controlText(const ReportControl& c, int row, int sectionIndex
                                std::optional<PageToken>& token)
 {
     const auto& layout = *m_report.m_active;
-    const int rowCount = static_cast<int>(m_rows.size());
+    const int rowCount = m_rowCount;
+    const Row* held = rowAt(row);
     auto groupLevel = [&]() {
         if (!c.summaryGroup.isEmpty())
             return layout.groupOfHeader(c.summaryGroup);
@@ -401,7 +451,7 @@ QString Paginator::controlText(const ReportControl& c, int row, int sectionIndex
         t.level = -1;
         if (!c.summaryGroup.isEmpty() && c.summaryRunning != SummaryRunning::All) {
             t.level = layout.groupOfHeader(c.summaryGroup);
-            t.instance = t.level >= 0 && row >= 0 && row < rowCount ? m_instance[t.level][row] : -1;
+            t.instance = t.level >= 0 && held ? held->instance[t.level] : -1;
             if (t.instance < 0)
                 t.level = -1;
         }
@@ -418,8 +468,8 @@ QString Paginator::controlText(const ReportControl& c, int row, int sectionIndex
         const int g = groupLevel();
         int from = 0;
         int to = rowCount - 1;
-        if (g >= 0 && row >= 0 && row < rowCount) {
-            const auto range = m_instanceRows[g][m_instance[g][row]];
+        if (g >= 0 && held) {
+            const auto range = m_instanceRows[g][held->instance[g]];
             from = range.first;
             to = range.second;
         }
@@ -479,62 +529,124 @@ QString Paginator::formatted(const core::Variant& value, const QString& pattern)
     return text;
 }
 
-const Paginator::Prefix& Paginator::prefixFor(int fieldIndex)
+void Paginator::addToColumns(const Row& row, int index)
 {
-    // Rows only ever grow during a run: extend the sums to the rows fetched so far.
-    Prefix& p = m_prefix[fieldIndex];
-    if (p.count.empty()) {
-        p.raw.push_back(0);
-        p.sum.push_back(0.0);
-        p.count.push_back(0);
+    // A summed field known from this row on starts its column here.
+    for (auto name = m_summedNames.begin(); name != m_summedNames.end();) {
+        if (const auto* field = m_report.m_fields.find(*name)) {
+            const int position = static_cast<int>(field - &m_report.m_fields.at(0));
+            if (!m_columns.contains(position))
+                m_columns.insert(position, Column{true, index, index, {}});
+            name = m_summedNames.erase(name);
+        } else {
+            ++name;
+        }
     }
-    const int n = static_cast<int>(m_rows.size());
-    for (int r = static_cast<int>(p.count.size()) - 1; r < n; ++r) {
-        const auto& values = m_rows[r].values;
-        const core::Variant v = fieldIndex < static_cast<int>(values.size()) ? values[fieldIndex] : core::Variant();
-        const bool present = !v.isEmptyOrNull();
-        if (present && !isExactNumber(v))
-            p.exact = false;
-        p.count.push_back(p.count[r] + (present ? 1 : 0));
-        p.sum.push_back(p.sum[r] + (present ? v.toDouble() : 0.0));
-        p.raw.push_back(p.raw[r] + (present && p.exact ? v.toCurrency().raw() : 0));
+    for (auto it = m_columns.begin(); it != m_columns.end(); ++it)
+        appendCell(it.value(), row, it.key());
+}
+
+void Paginator::appendCell(Column& column, const Row& row, int position)
+{
+    const core::Variant v = position < static_cast<int>(row.values.size()) ? row.values[position] : core::Variant();
+    Cell cell;
+    if (!column.cells.empty())
+        cell = column.cells.back();
+    cell.present = !v.isEmptyOrNull();
+    cell.value = 0;
+    if (cell.present) {
+        if (!isExactNumber(v))
+            column.exact = false;
+        cell.value = v.toDouble();
+        cell.low = cell.count == 0 || cell.value < cell.low ? cell.value : cell.low;
+        cell.high = cell.count == 0 || cell.value > cell.high ? cell.value : cell.high;
+        ++cell.count;
+        cell.sum += cell.value;
+        if (column.exact)
+            cell.raw += v.toCurrency().raw();
     }
-    return p;
+    column.cells.push_back(cell);
+}
+
+void Paginator::trimColumns()
+{
+    // A sum starts at the first row of a group a held row belongs to (the
+    // outermost starts first), at the page's first detail, or at the first row
+    // of all (which the running figures answer): older cells can go.
+    if (m_columns.isEmpty())
+        return;
+    int anchor = m_pageFirstDetail >= 0 ? std::min(m_pageFirstDetail, m_rowCount - 1) : m_rowCount - 1;
+    auto keep = [&](const Row& row, int index) {
+        anchor = std::min(anchor, m_levels > 0 ? m_instanceRows[0][row.instance[0]].first : index);
+    };
+    const int first = m_rowCount - static_cast<int>(m_window.size());
+    for (int i = 0; i < static_cast<int>(m_window.size()); ++i)
+        keep(m_window[i], first + i);
+    if (m_pinnedRow >= 0 && m_pinnedRow < first)
+        keep(m_pinned, m_pinnedRow);
+    for (Column& column : m_columns) {
+        while (column.first < anchor - 1 && column.cells.size() > 1) {
+            column.cells.pop_front();
+            ++column.first;
+        }
+    }
+}
+
+Paginator::Column& Paginator::columnFor(int fieldIndex)
+{
+    auto it = m_columns.find(fieldIndex);
+    if (it != m_columns.end())
+        return *it;
+    // A handler pointed a summary at another field during the run: it sums
+    // the rows still held from there on.
+    const int first = m_rowCount - static_cast<int>(m_window.size());
+    Column& column = *m_columns.insert(fieldIndex, Column{true, first, first, {}});
+    for (const Row& row : m_window)
+        appendCell(column, row, fieldIndex);
+    return column;
 }
 
 core::Variant Paginator::aggregate(const QString& fieldName, int func, int from, int to)
 {
     const auto* field = m_report.m_fields.find(fieldName);
     const auto f = static_cast<SummaryFunc>(func);
-    const int n = static_cast<int>(m_rows.size());
     from = std::max(from, 0);
-    to = std::min(to, n - 1);
+    to = std::min(to, m_rowCount - 1);
     if (!field || to < from)
         return (f == SummaryFunc::Sum || f == SummaryFunc::Count) ? core::Variant(0) : core::Variant::null();
     const int index = static_cast<int>(field - &m_report.m_fields.at(0));
-    const Prefix& p = prefixFor(index);
-    const int count = p.count[to + 1] - p.count[from];
+    const Column& column = columnFor(index);
+    // Running figures up to a row; before the column's first row nothing counts.
+    static const Cell none;
+    auto upTo = [&](int row) -> const Cell& {
+        if (row < column.origin)
+            return none;
+        return column.cells.at(static_cast<std::size_t>(row - column.first)); // a trimmed row throws
+    };
+    const Cell& end = upTo(to);
+    const Cell& before = upTo(from - 1);
+    const int count = end.count - before.count;
     switch (f) {
     case SummaryFunc::Count:
         return core::Variant(static_cast<std::int32_t>(count));
     case SummaryFunc::Sum:
-        if (p.exact)
-            return core::Variant(core::Currency::fromRaw(p.raw[to + 1] - p.raw[from]));
-        return core::Variant(p.sum[to + 1] - p.sum[from]);
+        if (column.exact)
+            return core::Variant(core::Currency::fromRaw(end.raw - before.raw));
+        return core::Variant(end.sum - before.sum);
     case SummaryFunc::Avg:
         if (count == 0)
             return core::Variant::null();
-        return core::Variant((p.sum[to + 1] - p.sum[from]) / count);
+        return core::Variant((end.sum - before.sum) / count);
     case SummaryFunc::Min:
     case SummaryFunc::Max: {
+        const bool min = f == SummaryFunc::Min;
+        if (from <= column.origin)
+            return end.count > 0 ? core::Variant(min ? end.low : end.high) : core::Variant::null();
         std::optional<double> best;
         for (int r = from; r <= to; ++r) {
-            const auto& values = m_rows[r].values;
-            if (index >= static_cast<int>(values.size()) || values[index].isEmptyOrNull())
-                continue;
-            const double d = values[index].toDouble();
-            if (!best || (f == SummaryFunc::Min ? d < *best : d > *best))
-                best = d;
+            const Cell& cell = upTo(r);
+            if (cell.present && (!best || (min ? cell.value < *best : cell.value > *best)))
+                best = cell.value;
         }
         return best ? core::Variant(*best) : core::Variant::null();
     }
@@ -557,7 +669,7 @@ void Paginator::resolveTokens()
         }
         auto& item = m_out.pages[t.page].items[t.item];
         item.value = core::Variant(static_cast<std::int32_t>(t.pageCount ? count : number));
-        item.text = formatValue(item.value, item.outputFormat);
+        item.text = formatValue(item.value, item.outputFormat());
     }
 }
 

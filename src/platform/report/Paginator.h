@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/core/Variant.h"
+#include "platform/report/ControlItems.h"
 #include "platform/report/ReportPage.h"
 
 #include <QFontMetricsF>
 #include <QHash>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -33,6 +35,7 @@ private:
     struct Row {
         std::vector<core::Variant> values; // by field position
         std::vector<core::Variant> keys;   // by group level
+        std::vector<int> instance;         // by group level
     };
     struct PageToken {
         int page;
@@ -41,11 +44,23 @@ private:
         int level;      // -1: the whole report
         int instance;
     };
-    struct Prefix {
+    // One row of a summed field: its own value and the running figures from
+    // the column's first row on.
+    struct Cell {
+        bool present = false;
+        double value = 0;
+        int count = 0;
+        double sum = 0;
+        std::int64_t raw = 0;
+        double low = 0, high = 0; // over the present values so far (count > 0)
+    };
+    // A summed field's cells, from the oldest row a sum can still start at.
+    // Rows before `origin` (fetched before the field was known) count as empty.
+    struct Column {
         bool exact = true; // every value money or integer: sums in Currency
-        std::vector<std::int64_t> raw;
-        std::vector<double> sum;
-        std::vector<int> count;
+        int origin = 0;
+        int first = 0; // row of cells.front()
+        std::deque<Cell> cells;
     };
     struct Band {
         std::vector<PageItem> items;
@@ -55,7 +70,11 @@ private:
 
     bool fetchNext();
     void snapshotRow();
+    const Row* rowAt(int row) const;
     void restoreRow(int row);
+    void addToColumns(const Row& row, int index);
+    static void appendCell(Column& column, const Row& row, int position);
+    void trimColumns();
     void runHandler(int sectionIndex);
 
     void startPage(int row, int repeatLevels);
@@ -67,7 +86,7 @@ private:
     QString controlText(const ReportControl& control, int row, int sectionIndex, core::Variant& value,
                         std::optional<PageToken>& token);
     core::Variant aggregate(const QString& field, int func, int from, int to);
-    const Prefix& prefixFor(int fieldIndex);
+    Column& columnFor(int fieldIndex);
     QString formatted(const core::Variant& value, const QString& pattern);
     const ReportField* fieldOf(const ReportControl& control);
     void resolveTokens();
@@ -78,11 +97,18 @@ private:
     std::vector<int> m_footerIndex; // by level
     int m_detail = -1, m_pageHeader = -1, m_pageFooter = -1, m_reportHeader = -1, m_reportFooter = -1;
 
-    std::vector<Row> m_rows;
-    std::vector<std::vector<int>> m_instance;                   // [level][row]
+    // The layout only ever goes back to the row it is placing, the one
+    // fetched ahead and the last row placed (the page footer's): the run keeps
+    // those, not every row it reads.
+    std::deque<Row> m_window; // the rows fetched last, oldest first
+    Row m_pinned;             // the last row placed, once it has left the window
+    int m_pinnedRow = -1;
+    int m_rowCount = 0;       // rows fetched so far
+    int m_fieldsHold = -1;    // the row the report's fields hold untouched (-1: none known)
     std::vector<std::vector<std::pair<int, int>>> m_instanceRows;  // [level][instance] first, last row
     std::vector<std::vector<std::pair<int, int>>> m_instancePages; // [level][instance] first, last page
-    QHash<int, Prefix> m_prefix;
+    std::vector<QString> m_summedNames;    // data fields of the layout's summaries
+    QHash<int, Column> m_columns;          // by field position
     bool m_opened = false;
     std::vector<int> m_fieldOfColumn;
 
@@ -105,6 +131,7 @@ private:
     friend size_t qHash(const FormatKey& k, size_t seed) { return qHashMulti(seed, k.pattern, k.type, k.bits); }
     QHash<FormatKey, QString> m_formatted;
     QHash<const ReportControl*, std::pair<QString, int>> m_fieldOfControl; // data field name, position (-1: none)
+    ItemStyles m_styles;
 };
 
 } // namespace report

@@ -140,6 +140,7 @@ public:
 
     // What paintPage draws for each section, rebuilt when the section changes.
     std::vector<std::vector<PageItem>> items;
+    ItemStyles styles;
     std::vector<bool> itemsValid;
 
     // The mouse gesture in progress.
@@ -368,7 +369,7 @@ public:
             list.reserve(s.controls.size());
             for (const auto& c : s.controls) {
                 const QString text = designText(c);
-                appendControlItems(list, c, s.name, text, text, report->picture(), false);
+                appendControlItems(list, c, s.name, s.kind, text, text, report->picture(), false, styles);
             }
             itemsValid[section] = true;
         }

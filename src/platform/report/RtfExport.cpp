@@ -3,6 +3,7 @@
 #include "platform/report/PngBytes.h"
 #include "platform/report/ReportError.h"
 
+#include <QHash>
 #include <QSaveFile>
 #include <QStringList>
 #include <cmath>
@@ -90,7 +91,7 @@ QByteArray frame(const QRectF& r)
 
 QByteArray drawingObject(const PageItem& item)
 {
-    QRectF box = item.type == PageItem::Type::Line ? QRectF(item.line.p1(), item.line.p2()) : item.rect;
+    QRectF box = item.type == PageItem::Type::Line ? QRectF(item.line().p1(), item.line().p2()) : item.rect;
     QByteArray d = "{\\*\\do\\dobxpage\\dobypage\\dodhgt0";
     if (item.type == PageItem::Type::Line) {
         d += "\\dpline\\dpptx0\\dppty0\\dpptx" + QByteArray::number(tw(box.width())) + "\\dppty"
@@ -101,18 +102,18 @@ QByteArray drawingObject(const PageItem& item)
                                                                         ? "\\dprect\\dproundr"
                                                                         : "\\dprect";
     }
-    const QColor line = item.lineColor.isValid() ? item.lineColor : QColor(Qt::black);
+    const QColor line = item.lineColor().isValid() ? item.lineColor() : QColor(Qt::black);
     d += "\\dpx" + QByteArray::number(tw(box.left())) + "\\dpy" + QByteArray::number(tw(box.top())) + "\\dpxsize"
          + QByteArray::number(tw(box.width())) + "\\dpysize" + QByteArray::number(tw(box.height()));
-    if (item.lineWeight > 0)
-        d += "\\dplinew" + QByteArray::number(tw(item.lineWeight * 20)) + "\\dplinecor" + QByteArray::number(line.red())
+    if (item.lineWeight() > 0)
+        d += "\\dplinew" + QByteArray::number(tw(item.lineWeight() * 20)) + "\\dplinecor" + QByteArray::number(line.red())
              + "\\dplinecog" + QByteArray::number(line.green()) + "\\dplinecob" + QByteArray::number(line.blue())
              + "\\dplinesolid";
     else
         d += "\\dplinehollow";
     if (item.opaque)
-        d += "\\dpfillfgcr" + QByteArray::number(item.backColor.red()) + "\\dpfillfgcg"
-             + QByteArray::number(item.backColor.green()) + "\\dpfillfgcb" + QByteArray::number(item.backColor.blue())
+        d += "\\dpfillfgcr" + QByteArray::number(item.backColor().red()) + "\\dpfillfgcg"
+             + QByteArray::number(item.backColor().green()) + "\\dpfillfgcb" + QByteArray::number(item.backColor().blue())
              + "\\dpfillpat1";
     else
         d += "\\dpfillpat0";
@@ -125,6 +126,7 @@ QByteArray drawingObject(const PageItem& item)
 void RtfExport::exportPages(const ReportPages& pages)
 {
     const QString path = requireFileName();
+    QHash<qint64, QByteArray> pictures; // encoded, by image
     Tables tables;
     tables.font(QStringLiteral("Arial"));
     tables.color(QColor(Qt::black));
@@ -143,21 +145,21 @@ void RtfExport::exportPages(const ReportPages& pages)
                 if (item.text.isEmpty())
                     break;
                 body += "{" + frame(item.rect);
-                body += item.alignment == HorizontalAlignment::Right    ? "\\qr"
-                        : item.alignment == HorizontalAlignment::Center ? "\\qc"
+                body += item.alignment() == HorizontalAlignment::Right    ? "\\qr"
+                        : item.alignment() == HorizontalAlignment::Center ? "\\qc"
                                                                         : "\\ql";
-                body += "\\plain\\f" + QByteArray::number(tables.font(item.font.name)) + "\\fs"
-                        + QByteArray::number(static_cast<int>(std::lround(item.font.size * 2))) + "\\cf"
-                        + QByteArray::number(tables.color(item.foreColor));
+                body += "\\plain\\f" + QByteArray::number(tables.font(item.font().name)) + "\\fs"
+                        + QByteArray::number(static_cast<int>(std::lround(item.font().size * 2))) + "\\cf"
+                        + QByteArray::number(tables.color(item.foreColor()));
                 if (item.opaque)
-                    body += "\\cbpat" + QByteArray::number(tables.color(item.backColor));
-                if (item.font.bold)
+                    body += "\\cbpat" + QByteArray::number(tables.color(item.backColor()));
+                if (item.font().bold)
                     body += "\\b";
-                if (item.font.italic)
+                if (item.font().italic)
                     body += "\\i";
-                if (item.font.underline)
+                if (item.font().underline)
                     body += "\\ul";
-                if (item.font.strikethrough)
+                if (item.font().strikethrough)
                     body += "\\strike";
                 body += " " + escaped(item.text) + "\\par}\n";
                 break;
@@ -166,16 +168,19 @@ void RtfExport::exportPages(const ReportPages& pages)
             case PageItem::Type::Rectangle:
             case PageItem::Type::Ellipse:
             case PageItem::Type::RoundRectangle:
-                if (item.type == PageItem::Type::Line && item.lineWeight <= 0)
+                if (item.type == PageItem::Type::Line && item.lineWeight() <= 0)
                     break;
                 body += drawingObject(item);
                 break;
             case PageItem::Type::Image: {
-                const QByteArray png = pngBytes(item.image);
-                body += "{" + frame(item.rect) + "{\\pict\\pngblip\\picw" + QByteArray::number(item.image.width())
-                        + "\\pich" + QByteArray::number(item.image.height()) + "\\picwgoal"
+                // A picture on every page is encoded once.
+                auto png = pictures.constFind(item.image().cacheKey());
+                if (png == pictures.constEnd())
+                    png = pictures.insert(item.image().cacheKey(), pngBytes(item.image()).toHex());
+                body += "{" + frame(item.rect) + "{\\pict\\pngblip\\picw" + QByteArray::number(item.image().width())
+                        + "\\pich" + QByteArray::number(item.image().height()) + "\\picwgoal"
                         + QByteArray::number(tw(item.rect.width())) + "\\pichgoal"
-                        + QByteArray::number(tw(item.rect.height())) + "\n" + png.toHex() + "}\\par}\n";
+                        + QByteArray::number(tw(item.rect.height())) + "\n" + *png + "}\\par}\n";
                 break;
             }
             }

@@ -53,7 +53,7 @@ protected:
         QStringList out;
         for (const auto& page : report.pages().pages)
             for (const auto& item : page.items)
-                if (item.controlName == controlName)
+                if (item.controlName() == controlName)
                     out << item.text;
         return out;
     }

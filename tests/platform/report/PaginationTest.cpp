@@ -2,6 +2,9 @@
 
 #include "platform/core/Error.h"
 
+#include <QSet>
+#include <map>
+
 namespace report::test {
 namespace {
 
@@ -11,7 +14,7 @@ std::vector<QStringList> textsOf(const ReportPages& pages, const QString& contro
     std::vector<QStringList> out(pages.count());
     for (int p = 0; p < pages.count(); ++p)
         for (const auto& item : pages.page(p).items)
-            if (item.controlName == controlName)
+            if (item.controlName() == controlName)
                 out[p] << item.text;
     return out;
 }
@@ -75,10 +78,46 @@ TEST_F(SampleReport, OneDetailBandPerDeliveredRowAndSumsPerGroupAndInTotal)
     EXPECT_EQ(amounts[descriptions.indexOf(QStringLiteral("Omaggio"))], QStringLiteral(" "));
     // The picture control shows the report picture.
     int pictures = 0;
+    QSet<const uchar*> pixels;
+    QSet<const ItemStyle*> descriptionStyles;
     for (const auto& page : pages.pages)
-        for (const auto& item : page.items)
-            pictures += item.type == PageItem::Type::Image && item.image == samplePicture();
+        for (const auto& item : page.items) {
+            if (item.type == PageItem::Type::Image && item.image() == samplePicture()) {
+                ++pictures;
+                pixels << item.image().constBits();
+            }
+            if (item.controlName() == QStringLiteral("txtDescrizione"))
+                descriptionStyles << item.style.get();
+        }
     EXPECT_EQ(pictures, 4); // the document header on each page (repeated too)
+    // Every page draws the one picture, and a control's items share one style.
+    EXPECT_EQ(pixels.size(), 1);
+    EXPECT_EQ(pixels.values().front(), report.picture().constBits());
+    EXPECT_EQ(descriptionStyles.size(), 1);
+}
+
+TEST(Pagination, AHandlerRestylingAControlRestylesOnlyTheRowsItMeant)
+{
+    // Amounts over 10,00 in bold red, the others as the layout has them.
+    Report report = sampleReport(sampleLines());
+    report.setSectionHandler(QStringLiteral("Dettaglio"), [](Report& r) {
+        auto& amount = r.control(QStringLiteral("txtImporto"));
+        const bool high = r.fields().value(QStringLiteral("Importo")).toCurrency() > core::Currency::fromUnits(10);
+        amount.foreColor = high ? QColor(Qt::red) : QColor(Qt::black);
+        amount.font.bold = high;
+    });
+    report.run();
+    int high = 0, low = 0;
+    for (const auto& page : report.pages().pages)
+        for (const auto& item : page.items)
+            if (item.controlName() == QStringLiteral("txtImporto")) {
+                const bool expected = item.value.toCurrency() > core::Currency::fromUnits(10);
+                (expected ? high : low)++;
+                EXPECT_EQ(item.foreColor(), expected ? QColor(Qt::red) : QColor(Qt::black)) << item.text.toStdString();
+                EXPECT_EQ(item.font().bold, expected) << item.text.toStdString();
+            }
+    EXPECT_GT(high, 0);
+    EXPECT_GT(low, 0);
 }
 
 TEST_F(SampleReport, BandsStayInsideThePageMargins)
@@ -88,8 +127,8 @@ TEST_F(SampleReport, BandsStayInsideThePageMargins)
         for (const auto& item : page.items) {
             if (item.type == PageItem::Type::Line)
                 continue;
-            EXPECT_GE(item.rect.top(), margins.top - 0.01) << item.controlName.toStdString();
-            EXPECT_LE(item.rect.bottom(), page.height - margins.bottom + 0.01) << item.controlName.toStdString();
+            EXPECT_GE(item.rect.top(), margins.top - 0.01) << item.controlName().toStdString();
+            EXPECT_LE(item.rect.bottom(), page.height - margins.bottom + 0.01) << item.controlName().toStdString();
         }
     }
 }
@@ -259,9 +298,9 @@ TEST(Pagination, MarginsPlaceTheBandsAndLongTextsGrowTheirBand)
     report.run();
     std::vector<QRectF> notesAt, labelsAt;
     for (const auto& item : report.pages().page(0).items) {
-        if (item.controlName == QStringLiteral("txtNote"))
+        if (item.controlName() == QStringLiteral("txtNote"))
             notesAt.push_back(item.rect);
-        if (item.controlName == QStringLiteral("lblDopo"))
+        if (item.controlName() == QStringLiteral("lblDopo"))
             labelsAt.push_back(item.rect);
     }
     ASSERT_EQ(notesAt.size(), 3u);
@@ -276,6 +315,273 @@ TEST(Pagination, MarginsPlaceTheBandsAndLongTextsGrowTheirBand)
     EXPECT_DOUBLE_EQ(notesAt[2].top(), notesAt[1].bottom());
     EXPECT_DOUBLE_EQ(labelsAt[2].top(), notesAt[2].top());
     EXPECT_EQ(report.pages().page(0).height, report.pageSettings().paperHeight);
+}
+
+} // namespace
+} // namespace report::test
+
+namespace report::test {
+namespace {
+
+// Clients, their documents and the documents' lines, many pages long: every
+// kind of sum and page count set against what the rows add up to.
+class LongRun : public ::testing::Test {
+protected:
+    struct Line {
+        QString client;
+        int doc;
+        int amount;
+    };
+
+    void SetUp() override
+    {
+        std::vector<std::pair<QString, std::vector<int>>> clients = {
+            {QStringLiteral("Alfa"), {30, 70}}, {QStringLiteral("Beta"), {5, 120}}, {QStringLiteral("Gamma"), {10}}};
+        if (summaryOnly) {
+            // Many short documents, their lines hidden: a page ends on a
+            // document's header while its lines are still being read.
+            std::vector<int> docs;
+            for (int i = 0; i < 90; ++i)
+                docs.push_back(3 + i % 6);
+            clients = {{QStringLiteral("Alfa"), docs}, {QStringLiteral("Beta"), {4, 9}}};
+        }
+        int doc = 0;
+        for (const auto& [client, docs] : clients)
+            for (int n : docs) {
+                ++doc;
+                for (int i = 0; i < n; ++i)
+                    lines.push_back({client, doc, static_cast<int>((lines.size() * 37) % 101) + 1});
+            }
+
+        ReportLayout layout = ReportLayout::standard();
+        addField(layout.section(QStringLiteral("PageHeader")), QStringLiteral("txtClientePH"), QStringLiteral("Cliente"), 0, 0);
+        auto& pf = layout.section(QStringLiteral("PageFooter"));
+        auto pageCount = [&](const QString& name, SummaryRunning running, const QString& group, double left) {
+            auto& c = addField(pf, name, {}, left, 0, 500);
+            c.summaryType = SummaryType::PageCount;
+            c.summaryRunning = running;
+            c.summaryGroup = group;
+        };
+        addField(pf, QStringLiteral("txtVuoto"), QStringLiteral("Nota"), 5000, 0, 500); // never filled
+        addField(pf, QStringLiteral("txtSfondo"), QStringLiteral("Nota"), 5500, 0, 500).backStyle = BackStyle::Opaque;
+        pageCount(QStringLiteral("txtPagina"), SummaryRunning::Group, {}, 0);
+        pageCount(QStringLiteral("txtPagine"), SummaryRunning::None, {}, 500);
+        pageCount(QStringLiteral("txtPagCli"), SummaryRunning::Group, QStringLiteral("TestaCli"), 1000);
+        pageCount(QStringLiteral("txtPagineCli"), SummaryRunning::None, QStringLiteral("TestaCli"), 1500);
+        summary(pf, QStringLiteral("txtTotPagina"), SummaryType::PageTotal, SummaryRunning::None, {}, SummaryFunc::Sum, 2000);
+        addField(pf, QStringLiteral("txtUltima"), QStringLiteral("Riga"), 3500, 0, 500);
+        auto& rf = layout.addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 285);
+        summary(rf, QStringLiteral("txtTotale"), SummaryType::GrandTotal, SummaryRunning::None, {}, SummaryFunc::Sum, 0);
+        summary(rf, QStringLiteral("txtMinimo"), SummaryType::GrandTotal, SummaryRunning::None, {}, SummaryFunc::Min, 1500);
+        summary(rf, QStringLiteral("txtConta"), SummaryType::GrandTotal, SummaryRunning::None, {}, SummaryFunc::Count, 3000);
+
+        auto& cli = layout.addGroup(QStringLiteral("TestaCli"), QStringLiteral("CalceCli"), QStringLiteral("Cliente"), 285, 285);
+        cli.newPage = NewPage::Before;
+        cli.repeatOnEveryPage = true;
+        addField(cli, QStringLiteral("txtCliente"), QStringLiteral("Cliente"), 0, 0);
+        addField(cli, QStringLiteral("txtRigaCli"), QStringLiteral("Riga"), 3000, 0, 500);
+        auto& calceCli = layout.section(QStringLiteral("CalceCli"));
+        addField(calceCli, QStringLiteral("txtRigaCalceCli"), QStringLiteral("Riga"), 3000, 0, 500);
+        summary(calceCli, QStringLiteral("txtSommaCli"), SummaryType::SubTotal, SummaryRunning::None,
+                QStringLiteral("TestaCli"), SummaryFunc::Sum, 0);
+        summary(calceCli, QStringLiteral("txtMinCli"), SummaryType::SubTotal, SummaryRunning::None,
+                QStringLiteral("TestaCli"), SummaryFunc::Min, 1500);
+
+        auto& testaDoc = layout.addGroup(QStringLiteral("TestaDoc"), QStringLiteral("CalceDoc"), QStringLiteral("Doc"), 285, 285);
+        addField(testaDoc, QStringLiteral("txtRigaTesta"), QStringLiteral("Riga"), 0, 0);
+        auto& calceDoc = layout.section(QStringLiteral("CalceDoc"));
+        addField(calceDoc, QStringLiteral("txtRigaCalce"), QStringLiteral("Riga"), 0, 0, 500);
+        summary(calceDoc, QStringLiteral("txtSommaDoc"), SummaryType::SubTotal, SummaryRunning::None,
+                QStringLiteral("TestaDoc"), SummaryFunc::Sum, 500);
+        summary(calceDoc, QStringLiteral("txtContaDoc"), SummaryType::SubTotal, SummaryRunning::None,
+                QStringLiteral("TestaDoc"), SummaryFunc::Count, 2000);
+        summary(calceDoc, QStringLiteral("txtMaxDoc"), SummaryType::SubTotal, SummaryRunning::None,
+                QStringLiteral("TestaDoc"), SummaryFunc::Max, 3500);
+
+        auto& detail = layout.section(QStringLiteral("Detail"));
+        detail.visible = !summaryOnly;
+        addField(detail, QStringLiteral("txtRiga"), QStringLiteral("Riga"), 0, 0, 500);
+        addField(detail, QStringLiteral("txtImporto"), QStringLiteral("Importo"), 500, 0, 1000);
+        summary(detail, QStringLiteral("txtProgDoc"), SummaryType::SubTotal, SummaryRunning::Group,
+                QStringLiteral("TestaDoc"), SummaryFunc::Sum, 1500);
+        summary(detail, QStringLiteral("txtProgTutto"), SummaryType::SubTotal, SummaryRunning::All,
+                QStringLiteral("TestaDoc"), SummaryFunc::Sum, 3000);
+        summary(detail, QStringLiteral("txtProgTotale"), SummaryType::GrandTotal, SummaryRunning::Group, {},
+                SummaryFunc::Sum, 4500);
+        summary(detail, QStringLiteral("txtMaxCli"), SummaryType::SubTotal, SummaryRunning::Group,
+                QStringLiteral("TestaCli"), SummaryFunc::Max, 6000);
+
+        report.setLayout(layout);
+        for (const char* name : {"Cliente", "Doc", "Riga", "Importo", "Nota"})
+            report.fields().add(QString::fromLatin1(name));
+        auto next = std::make_shared<std::size_t>(0);
+        report.setStartHandler([next](Report&) { *next = 0; });
+        report.setFetchData([this, next](Report& r, bool& eof) {
+            if (*next >= lines.size())
+                return;
+            const Line& l = lines[*next];
+            eof = false;
+            r.fields().setValue(QStringLiteral("Cliente"), l.client);
+            r.fields().setValue(QStringLiteral("Doc"), std::int32_t(l.doc));
+            r.fields().setValue(QStringLiteral("Riga"), std::int32_t(*next));
+            r.fields().setValue(QStringLiteral("Importo"), std::int32_t(l.amount));
+            ++*next;
+        });
+        report.run();
+    }
+
+    static void summary(ReportSection& s, const QString& name, SummaryType type, SummaryRunning running,
+                        const QString& group, SummaryFunc func, double left)
+    {
+        auto& c = addField(s, name, QStringLiteral("Importo"), left, 0);
+        c.summaryType = type;
+        c.summaryRunning = running;
+        c.summaryGroup = group;
+        c.summaryFunc = func;
+    }
+
+    QStringList all(const QString& control) const
+    {
+        QStringList out;
+        for (const auto& texts : textsOf(report.pages(), control))
+            out << texts;
+        return out;
+    }
+
+    // The last row of a band on each page, as its headers, detail or footers show it.
+    QStringList lastRowOfEachPage() const
+    {
+        QStringList out;
+        for (const auto& page : report.pages().pages) {
+            QString lastRow;
+            for (const auto& item : page.items)
+                if (item.controlName().startsWith(QStringLiteral("txtRiga")))
+                    lastRow = item.text;
+            out << lastRow;
+        }
+        return out;
+    }
+
+    bool summaryOnly = false;
+    std::vector<Line> lines;
+    Report report;
+};
+
+class LongSummary : public LongRun {
+protected:
+    LongSummary() { summaryOnly = true; }
+};
+
+TEST_F(LongSummary, FootersKeepTheirSumsAndThePageFooterItsLastRow)
+{
+    QStringList docSums, clientSums;
+    int doc = 0, client = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        doc += lines[i].amount;
+        client += lines[i].amount;
+        if (i + 1 == lines.size() || lines[i + 1].doc != lines[i].doc)
+            docSums << QString::number(doc), doc = 0;
+        if (i + 1 == lines.size() || lines[i + 1].client != lines[i].client)
+            clientSums << QString::number(client), client = 0;
+    }
+    ASSERT_GT(report.pages().count(), 3);
+    EXPECT_EQ(all(QStringLiteral("txtSommaDoc")), docSums);
+    EXPECT_EQ(all(QStringLiteral("txtSommaCli")), clientSums);
+    QStringList footers;
+    for (const auto& texts : textsOf(report.pages(), QStringLiteral("txtUltima")))
+        footers << texts;
+    const QStringList expected = lastRowOfEachPage();
+    EXPECT_EQ(footers, expected);
+    // Some page ends on a document's header, its lines read after it.
+    const auto headers = textsOf(report.pages(), QStringLiteral("txtRigaTesta"));
+    bool endsOnHeader = false;
+    for (int p = 0; p < report.pages().count(); ++p)
+        endsOnHeader = endsOnHeader || (!headers[p].isEmpty() && headers[p].last() == expected[p]);
+    EXPECT_TRUE(endsOnHeader);
+}
+
+TEST_F(LongRun, SumsAndRunningSumsCoverTheirRowsAcrossPages)
+{
+    QStringList rows, progDoc, progAll, maxClient, docSums, docCounts, docMax, clientSums, clientMin;
+    int doc = 0, sum = 0, lowest = 1000, maxOfClient = 0, sumOfClient = 0, minOfClient = 0;
+    int docSum = 0, docCount = 0, docHigh = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        if (i == 0 || l.client != lines[i - 1].client)
+            maxOfClient = sumOfClient = 0, minOfClient = 1000;
+        if (i == 0 || l.doc != lines[i - 1].doc)
+            doc = docSum = docCount = docHigh = 0;
+        doc += l.amount, sum += l.amount, sumOfClient += l.amount, docSum += l.amount, ++docCount;
+        maxOfClient = std::max(maxOfClient, l.amount);
+        minOfClient = std::min(minOfClient, l.amount);
+        docHigh = std::max(docHigh, l.amount);
+        rows << QString::number(i);
+        progDoc << QString::number(doc);
+        progAll << QString::number(sum);
+        lowest = std::min(lowest, l.amount);
+        maxClient << QString::number(maxOfClient);
+        const bool lastOfDoc = i + 1 == lines.size() || lines[i + 1].doc != l.doc;
+        if (lastOfDoc)
+            docSums << QString::number(docSum), docCounts << QString::number(docCount), docMax << QString::number(docHigh);
+        if (i + 1 == lines.size() || lines[i + 1].client != l.client)
+            clientSums << QString::number(sumOfClient), clientMin << QString::number(minOfClient);
+    }
+    ASSERT_GT(report.pages().count(), 6);
+    EXPECT_EQ(all(QStringLiteral("txtRiga")), rows);
+    EXPECT_EQ(all(QStringLiteral("txtProgDoc")), progDoc);
+    EXPECT_EQ(all(QStringLiteral("txtProgTutto")), progAll);
+    EXPECT_EQ(all(QStringLiteral("txtProgTotale")), progAll);
+    EXPECT_EQ(all(QStringLiteral("txtMaxCli")), maxClient);
+    EXPECT_EQ(all(QStringLiteral("txtSommaDoc")), docSums);
+    EXPECT_EQ(all(QStringLiteral("txtContaDoc")), docCounts);
+    EXPECT_EQ(all(QStringLiteral("txtMaxDoc")), docMax);
+    EXPECT_EQ(all(QStringLiteral("txtSommaCli")), clientSums);
+    EXPECT_EQ(all(QStringLiteral("txtMinCli")), clientMin);
+    EXPECT_EQ(all(QStringLiteral("txtTotale")), QStringList{QString::number(sum)});
+    EXPECT_EQ(all(QStringLiteral("txtMinimo")), QStringList{QString::number(lowest)});
+    EXPECT_EQ(all(QStringLiteral("txtConta")), QStringList{QString::number(lines.size())});
+}
+
+TEST_F(LongRun, PageFiguresAndRepeatedHeadersFollowTheirPage)
+{
+    const ReportPages& pages = report.pages();
+    const int count = pages.count();
+    const auto clientOnPage = textsOf(pages, QStringLiteral("txtClientePH"));
+    std::map<QString, std::pair<int, int>> pagesOfClient;
+    for (int p = 0; p < count; ++p) {
+        ASSERT_EQ(clientOnPage[p].size(), 1) << "page " << p + 1;
+        const QString client = clientOnPage[p][0];
+        auto [it, added] = pagesOfClient.try_emplace(client, p, p);
+        it->second.second = p;
+    }
+    ASSERT_EQ(pagesOfClient.size(), 3u);
+    const auto pageNumber = textsOf(pages, QStringLiteral("txtPagina"));
+    const auto pageCount = textsOf(pages, QStringLiteral("txtPagine"));
+    const auto clientPage = textsOf(pages, QStringLiteral("txtPagCli"));
+    const auto clientPages = textsOf(pages, QStringLiteral("txtPagineCli"));
+    const auto pageTotal = textsOf(pages, QStringLiteral("txtTotPagina"));
+    const auto last = textsOf(pages, QStringLiteral("txtUltima"));
+    const auto header = textsOf(pages, QStringLiteral("txtCliente"));
+    const auto amounts = textsOf(pages, QStringLiteral("txtImporto"));
+    for (int p = 0; p < count; ++p) {
+        const QString client = clientOnPage[p][0];
+        const auto [first, lastPage] = pagesOfClient[client];
+        EXPECT_EQ(pageNumber[p], QStringList{QString::number(p + 1)}) << "page " << p + 1;
+        EXPECT_EQ(pageCount[p], QStringList{QString::number(count)}) << "page " << p + 1;
+        EXPECT_EQ(clientPage[p], QStringList{QString::number(p - first + 1)}) << "page " << p + 1;
+        EXPECT_EQ(clientPages[p], QStringList{QString::number(lastPage - first + 1)}) << "page " << p + 1;
+        // The client's header opens every page it runs onto.
+        EXPECT_EQ(header[p], QStringList{client}) << "page " << p + 1;
+        int total = 0;
+        for (const QString& a : amounts[p])
+            total += a.toInt();
+        EXPECT_EQ(pageTotal[p], QStringList{QString::number(total)}) << "page " << p + 1;
+        // An empty box draws nothing unless it has a background.
+        EXPECT_EQ(textsOf(pages, QStringLiteral("txtVuoto"))[p].size(), 0) << "page " << p + 1;
+        EXPECT_EQ(textsOf(pages, QStringLiteral("txtSfondo"))[p].size(), 1) << "page " << p + 1;
+        // The page footer shows the last row laid out on its page.
+        EXPECT_EQ(last[p], QStringList{lastRowOfEachPage()[p]}) << "page " << p + 1;
+    }
 }
 
 } // namespace
