@@ -15,8 +15,11 @@ if command -v ccache > /dev/null; then
 fi
 # Leaks are checked too, but for fontconfig's caches (scripts/lsan.supp). The
 # tools that generate the program folder's files run under the sanitizers as
-# well, during the build.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+# well, during the build. The leak checker does not follow the thread-local
+# blocks that libraries loaded at run time (the print plugin's) allocate: with
+# this glibc its record of them goes stale and its tracer crashes at exit, so
+# it is told not to track them.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # No optimisation and line tables only: the second build compiles in about
