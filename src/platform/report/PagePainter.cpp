@@ -71,6 +71,8 @@ struct LaidText {
     QList<QGlyphRun> runs; // positions from the box's top-left corner
     bool clip = false;     // the text overflows its box
     QString shown;         // the text the runs show
+    // What the canvas keeps of it; a slot, not part of the layout.
+    mutable std::shared_ptr<PageCanvas::Memo> memo;
 };
 
 // Characters drawText rewrites or treats apart; such texts keep its own path
@@ -200,9 +202,10 @@ PageCanvas::Stroke lineStroke(const PageItem& item)
     return {item.lineColor().isValid() ? item.lineColor() : QColor(Qt::black), std::max(0.0, item.lineWeight()) * 20.0};
 }
 
-void drawLaid(PageCanvas& canvas, const PageItem& item, const LaidText& laid, const QColor& color)
+void drawLaid(PageCanvas& canvas, const PageItem& item, const LaidText& laid, const QColor& color, bool cached)
 {
-    canvas.drawGlyphRuns(item.rect.topLeft(), laid.runs, color, laid.clip ? &item.rect : nullptr, laid.shown);
+    canvas.drawGlyphRuns(item.rect.topLeft(), laid.runs, color, laid.clip ? &item.rect : nullptr, laid.shown,
+                         cached ? &laid.memo : nullptr);
 }
 
 void drawItemText(PageCanvas& canvas, const PageItem& item, const QFont& font, PaintCache::Data* cache)
@@ -217,7 +220,7 @@ void drawItemText(PageCanvas& canvas, const PageItem& item, const QFont& font, P
     const QTransform transform = canvas.transform();
     if (!cache) {
         drawLaid(canvas, item, layOut(font, item.text, flags, item.rect.size(), transform, canvas.layoutDirection()),
-                 color);
+                 color, false);
         return;
     }
     TextKey key{spec, item.text, flags, item.rect.width(), item.rect.height(), transform.m11(), transform.m22(),
@@ -230,13 +233,14 @@ void drawItemText(PageCanvas& canvas, const PageItem& item, const QFont& font, P
             cache->seen.insert(key);
             if (!canvas.drawText(item.rect, font, flags, item.text, color))
                 drawLaid(canvas, item,
-                         layOut(font, item.text, flags, item.rect.size(), transform, canvas.layoutDirection()), color);
+                         layOut(font, item.text, flags, item.rect.size(), transform, canvas.layoutDirection()), color,
+                         false);
             return;
         }
         it = cache->laid.insert(key, layOut(font, item.text, flags, item.rect.size(), transform,
                                              canvas.layoutDirection()));
     }
-    drawLaid(canvas, item, *it, color);
+    drawLaid(canvas, item, *it, color, true);
 }
 
 void drawItemImage(PageCanvas& canvas, const PageItem& item)
@@ -294,7 +298,7 @@ public:
         m_painter.drawImage(target, image, source);
     }
     void drawGlyphRuns(const QPointF& origin, const QList<QGlyphRun>& runs, const QColor& color, const QRectF* clip,
-                       const QString&) override
+                       const QString&, std::shared_ptr<Memo>*) override
     {
         m_painter.setPen(color);
         if (clip) {

@@ -57,10 +57,15 @@ public:
                            const std::optional<QColor>& fill) = 0;
     // The part `source` (in image pixels) of the image stretched over `target`.
     virtual void drawImage(const QRectF& target, const QImage& image, const QRectF& source) = 0;
+    // What a canvas keeps with a text of the paint cache, to draw it again for less.
+    struct Memo {
+        virtual ~Memo() = default;
+    };
     // Glyph runs positioned from `origin`, cut at `clip` when there is one;
     // `text` is what the runs show (for a surface that keeps text searchable).
+    // `memo` is the slot of a text the paint cache holds, null for one drawn once.
     virtual void drawGlyphRuns(const QPointF& origin, const QList<QGlyphRun>& runs, const QColor& color,
-                               const QRectF* clip, const QString& text) = 0;
+                               const QRectF* clip, const QString& text, std::shared_ptr<Memo>* memo) = 0;
     // A text the canvas lays out by its own means, as QPainter::drawText does;
     // false when it draws laid-out glyphs only.
     virtual bool drawText(const QRectF&, const QFont&, int /*flags*/, const QString&, const QColor&) { return false; }

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QThread>
 #include <QThreadPool>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <deque>
@@ -23,8 +24,10 @@ namespace {
 constexpr int kContentLevel = 1;
 constexpr int kDataLevel = 6;
 constexpr qsizetype kFlushSize = 1 << 20;
-// Pages compressed ahead of the one being written out.
-constexpr size_t kPagesInFlight = 16;
+// Page contents go to be compressed some hundred kilobytes at a time, a few
+// batches ahead of the one being written out.
+constexpr qsizetype kBatchBytes = 256 * 1024;
+constexpr size_t kBatchesInFlight = 4;
 
 QByteArray deflated(const QByteArray& data, int level)
 {
@@ -96,15 +99,28 @@ struct PdfWriter::Private {
         int contents;
         int page;
         QByteArray box;
-        std::future<QByteArray> packed;
+    };
+    // Pages handed to another thread together: waking a thread costs more than
+    // compressing one page.
+    struct Batch {
+        std::vector<PendingPage> pages;
+        std::future<std::vector<QByteArray>> packed;
     };
 
-    explicit Private(QIODevice& device) : device(device)
+    explicit Private(QIODevice& device) : device(device), serial(nextSerial())
     {
+        buffer.reserve(kFlushSize + 64 * 1024);
         pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
     }
 
+    static quint64 nextSerial()
+    {
+        static std::atomic<quint64> last{0};
+        return ++last;
+    }
+
     QIODevice& device;
+    const quint64 serial;
     QByteArray buffer;
     qint64 position = 0;
     bool ok = true;
@@ -119,7 +135,10 @@ struct PdfWriter::Private {
     std::unique_ptr<PageCanvas> canvas;
     double pageWidth = 0, pageHeight = 0;
     // Page contents are compressed on other threads and written in page order.
-    std::deque<PendingPage> pending;
+    std::vector<PendingPage> gathered;
+    std::vector<QByteArray> gatheredContents;
+    qsizetype gatheredBytes = 0;
+    std::deque<Batch> pending;
     QThreadPool pool;
 
     static constexpr int kCatalog = 1, kPages = 2, kResources = 3, kInfo = 4;
@@ -136,7 +155,7 @@ struct PdfWriter::Private {
     {
         if (!buffer.isEmpty() && device.write(buffer) != buffer.size())
             ok = false;
-        buffer.clear();
+        buffer.resize(0); // keeps its memory for the next pages
     }
     int reserve()
     {
@@ -229,25 +248,51 @@ struct PdfWriter::Private {
 
     void queuePage(QByteArray content, QByteArray box)
     {
-        auto promise = std::make_shared<std::promise<QByteArray>>();
-        PendingPage page{reserve(), reserve(), std::move(box), promise->get_future()};
+        PendingPage page{reserve(), reserve(), std::move(box)};
         pages.push_back(page.page);
-        pool.start([promise, content = std::move(content)]() { promise->set_value(deflated(content, kContentLevel)); });
-        pending.push_back(std::move(page));
+        gatheredBytes += content.size();
+        gathered.push_back(std::move(page));
+        gatheredContents.push_back(std::move(content));
+        if (gatheredBytes >= kBatchBytes)
+            sendBatch();
         writePages(false);
+    }
+
+    void sendBatch()
+    {
+        if (gathered.empty())
+            return;
+        auto promise = std::make_shared<std::promise<std::vector<QByteArray>>>();
+        pending.push_back(Batch{std::move(gathered), promise->get_future()});
+        pool.start([promise, contents = std::move(gatheredContents)]() {
+            std::vector<QByteArray> packed;
+            packed.reserve(contents.size());
+            for (const QByteArray& content : contents)
+                packed.push_back(deflated(content, kContentLevel));
+            promise->set_value(std::move(packed));
+        });
+        gathered.clear();
+        gatheredContents.clear();
+        gatheredBytes = 0;
     }
 
     // Writes the compressed pages at the head of the queue: those done, or all.
     void writePages(bool all)
     {
+        if (all)
+            sendBatch();
         while (!pending.empty()) {
-            PendingPage& page = pending.front();
-            if (!all && pending.size() <= kPagesInFlight
-                && page.packed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            Batch& batch = pending.front();
+            if (!all && pending.size() <= kBatchesInFlight
+                && batch.packed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
                 return;
-            packedStream(page.contents, "", page.packed.get());
-            object(page.page, "<< /Type /Page /Parent " + ref(kPages) + " /MediaBox [0 0 " + page.box
-                                  + "] /Resources " + ref(kResources) + " /Contents " + ref(page.contents) + " >>");
+            const std::vector<QByteArray> packed = batch.packed.get();
+            for (size_t i = 0; i < batch.pages.size(); ++i) {
+                const PendingPage& page = batch.pages[i];
+                packedStream(page.contents, "", packed[i]);
+                object(page.page, "<< /Type /Page /Parent " + ref(kPages) + " /MediaBox [0 0 " + page.box
+                                      + "] /Resources " + ref(kResources) + " /Contents " + ref(page.contents) + " >>");
+            }
             pending.pop_front();
         }
     }
@@ -272,6 +317,19 @@ struct PdfWriter::Private {
 };
 
 namespace {
+
+struct EncodedRun {
+    QByteArray head; // up to the first glyph's position
+    QPointF first;   // that position, from the text's origin
+    QByteArray body; // from there to the end of the run
+    const pdf::EmbeddedFace* face = nullptr;
+    bool decorated = false;
+};
+
+struct RunsMemo final : PageCanvas::Memo {
+    quint64 writer = 0; // the writer whose fonts the runs name
+    std::vector<EncodedRun> runs;
+};
 
 // One page's content stream, in twips with y growing downwards (the page
 // begins by scaling to points and turning the y axis over).
@@ -359,10 +417,21 @@ public:
     }
 
     void drawGlyphRuns(const QPointF& origin, const QList<QGlyphRun>& runs, const QColor& color, const QRectF* clip,
-                       const QString& text) override
+                       const QString& text, std::shared_ptr<Memo>* memo) override
     {
         if (color.alpha() == 0)
             return;
+        // A text drawn again (a heading, a label, an amount met before) is
+        // written from the runs encoded the first time.
+        auto* kept = memo ? dynamic_cast<const RunsMemo*>(memo->get()) : nullptr;
+        std::shared_ptr<RunsMemo> made;
+        if (!kept || kept->writer != m_writer.serial) {
+            made = std::make_shared<RunsMemo>();
+            made->writer = m_writer.serial;
+            for (const QGlyphRun& run : runs)
+                made->runs.push_back(encode(run, text));
+            kept = made.get();
+        }
         const State saved = m_state;
         if (clip) {
             m_out.append("q ");
@@ -370,12 +439,26 @@ public:
             m_out.append("W n\n");
         }
         setFill(color);
-        for (const QGlyphRun& run : runs)
-            drawRun(origin, run, color, text);
+        bool decorated = false;
+        for (size_t i = 0; i < kept->runs.size(); ++i) {
+            const EncodedRun& run = kept->runs[i];
+            if (run.head.isEmpty())
+                continue;
+            m_out.append(run.head);
+            number(m_out, origin.x() + run.first.x(), 3);
+            number(m_out, origin.y() + run.first.y(), 3);
+            m_out.append(run.body);
+            if (run.decorated) {
+                decorate(origin, runs[qsizetype(i)], *run.face, color);
+                decorated = true;
+            }
+        }
         if (clip) {
             m_out.append("Q\n");
             m_state = saved;
         }
+        if (made && memo && !decorated)
+            *memo = std::move(made);
     }
 
     QTransform transform() const override { return QTransform::fromScale(0.5, 0.5); }
@@ -462,21 +545,17 @@ private:
 
     // Three decimals: a text reader orders the texts of one line by their
     // tops, which differ in the thousandths between sizes.
-    void textMatrix(double x, double y)
+    // A glyph run as text operators, from its first glyph on: what is
+    // written before and after that glyph's position.
+    EncodedRun encode(const QGlyphRun& run, const QString& text)
     {
-        m_out.append("1 0 0 -1 ");
-        number(m_out, x, 3);
-        number(m_out, y, 3);
-        m_out.append("Tm [<");
-    }
-
-    void drawRun(const QPointF& origin, const QGlyphRun& run, const QColor& color, const QString& text)
-    {
+        EncodedRun encoded;
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
-        if (glyphs.isEmpty() || positions.size() != glyphs.size())
-            return;
         const QRawFont raw = run.rawFont();
+        const double size = raw.pixelSize();
+        if (glyphs.isEmpty() || positions.size() != glyphs.size() || size <= 0)
+            return encoded;
         PdfWriter::Private::Font* font = m_writer.font(raw);
         if (!font)
             throw PdfWriter::FontNotEmbeddable{};
@@ -487,44 +566,45 @@ private:
                 break;
             }
         }
-        const double size = raw.pixelSize();
-        if (size <= 0)
-            return;
-        m_out.append("BT /");
-        m_out.append(font->name);
-        m_out.append(' ');
-        number(m_out, size);
-        m_out.append("Tf ");
-        double x = origin.x() + positions[0].x();
-        double y = origin.y() + positions[0].y();
-        textMatrix(x, y);
+        encoded.face = &face;
+        encoded.decorated = run.underline() || run.strikeOut() || run.overline();
+        encoded.head = "BT /" + font->name + ' ';
+        number(encoded.head, size);
+        encoded.head.append("Tf 1 0 0 -1 ");
+        encoded.first = positions[0];
+        QByteArray& body = encoded.body;
+        body.reserve(24 + glyphs.size() * 5);
+        body.append("Tm [<");
+        QPointF line = positions[0]; // where the current text line starts
+        double x = line.x();         // where the pen stands
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            const double px = origin.x() + positions[i].x(), py = origin.y() + positions[i].y();
+            const QPointF p = positions[i];
             if (i > 0) {
-                if (std::abs(py - y) > 0.01) {
-                    m_out.append(">] TJ ");
-                    textMatrix(px, py);
-                    x = px;
-                    y = py;
-                } else if (std::abs(x - px) > 0.25) {
+                if (std::abs(p.y() - line.y()) > 0.01) {
+                    body.append(">] TJ ");
+                    number(body, p.x() - line.x());
+                    number(body, line.y() - p.y()); // the text space's y axis points up
+                    body.append("Td [<");
+                    line = p;
+                    x = p.x();
+                } else if (std::abs(x - p.x()) > 0.25) {
                     // Kerning or rounding of the layout: move the pen to where the glyph lies.
-                    const long long shift = std::llround((x - px) * 1000 / size);
+                    const long long shift = std::llround((x - p.x()) * 1000 / size);
                     if (shift != 0) {
-                        m_out.append('>');
+                        body.append('>');
                         char digits[24];
-                        m_out.append(digits, std::to_chars(digits, digits + sizeof digits, shift).ptr - digits);
-                        m_out.append('<');
+                        body.append(digits, std::to_chars(digits, digits + sizeof digits, shift).ptr - digits);
+                        body.append('<');
                         x -= shift * size / 1000;
                     }
                 }
             }
             face.use(glyphs[i]);
-            glyphHex(m_out, glyphs[i]);
+            glyphHex(body, glyphs[i]);
             x += face.width(glyphs[i]) * size / 1000;
         }
-        m_out.append(">] TJ ET\n");
-        if (run.underline() || run.strikeOut() || run.overline())
-            decorate(origin, run, face, color);
+        body.append(">] TJ ET\n");
+        return encoded;
     }
 
     // Lines drawn as QPainter draws a run's decorations.
