@@ -188,7 +188,13 @@ TEST_F(PdfFiles, APageLooksAsThePreviewDrawsIt)
     style(line).lineColor = QColor(20, 50, 110);
     style(line).lineWeight = 2;
 
-    const ReportPage sample = page({
+    // The same text in the same box three times: drawn once as it comes,
+    // then laid out for the cache, then from what the cache keeps.
+    std::vector<PageItem> repeated;
+    for (int k = 0; k < 3; ++k)
+        repeated.push_back(text(QStringLiteral("Ripetuto più volte"), QRectF(6000 + k * 700, 9800 + k * 500, 3000, 300),
+                                HorizontalAlignment::Right));
+    ReportPage sample = page({
         text(QStringLiteral("A sinistra"), QRectF(1000, 1000, 9000, 400)),
         text(QStringLiteral("Al centro"), QRectF(1000, 1500, 9000, 400), HorizontalAlignment::Center),
         text(QStringLiteral("A destra"), QRectF(1000, 2000, 9000, 400), HorizontalAlignment::Right),
@@ -203,6 +209,7 @@ TEST_F(PdfFiles, APageLooksAsThePreviewDrawsIt)
         coloured,
         wrapped,
     });
+    sample.items.insert(sample.items.end(), repeated.begin(), repeated.end());
     const int dpi = 96;
     const QImage pdf = rasterised(exportPdf({sample}), dpi);
     const QImage expected = painted(sample, dpi);
