@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -83,6 +84,10 @@ void BM_InvoicePdf(benchmark::State& state)
         pages = rpt->pages().count();
     }
     state.counters["pages"] = pages;
+    state.counters["file_kB"] = QFileInfo(file).size() / 1024.0;
+    // To look at the file as a user would.
+    if (qEnvironmentVariableIsSet("CORVESSA_KEEP_PDF"))
+        QFile::copy(file, qEnvironmentVariable("CORVESSA_KEEP_PDF"));
 }
 
 // What the engine reads, straight from SQLite: the settings, the layout, the

@@ -392,7 +392,7 @@ void BM_DocumentsBesideListPdf(benchmark::State& state)
         rs.open(SqlDocumenti(f), session().dataConStr, db::CursorType::Static, db::LockType::ReadOnly);
         state.counters["documents"] = rs.recordCount();
     }
-    double documenti = 0, lista = 0;
+    double documenti = 0, lista = 0, documentiKb = 0;
     for (auto _ : state) {
         for (auto [id, ms] : {std::pair{2, &lista}, std::pair{1, &documenti}}) {
             frmPrintReportMov* scelto = scelta(id, f.dal, f.al);
@@ -404,9 +404,12 @@ void BM_DocumentsBesideListPdf(benchmark::State& state)
             *ms = t.nsecsElapsed() / 1e6;
             if (!d.dialogs.messages().isEmpty() || !QFile::exists(file))
                 state.SkipWithError(qPrintable(QStringLiteral("not exported: ") + d.dialogs.messages().join(QLatin1Char(' '))));
+            if (id == 1)
+                documentiKb = QFileInfo(file).size() / 1024.0;
             QFile::remove(file);
         }
     }
+    state.counters["report1_kB"] = documentiKb;
     state.counters["report1_ms"] = documenti;
     state.counters["report2_ms"] = lista;
     state.counters["ratio"] = documenti / lista;

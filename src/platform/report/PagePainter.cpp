@@ -31,13 +31,6 @@ static size_t qHash(const FontSpec& f, size_t seed = 0)
 
 namespace {
 
-QPen linePen(const PageItem& item)
-{
-    QPen pen(item.lineColor().isValid() ? item.lineColor() : QColor(Qt::black));
-    pen.setWidthF(std::max(0.0, item.lineWeight()) * 20.0);
-    return pen;
-}
-
 int textFlags(const PageItem& item)
 {
     int flags = 0;
@@ -77,9 +70,13 @@ size_t qHash(const TextKey& k, size_t seed = 0)
 struct LaidText {
     QList<QGlyphRun> runs; // positions from the box's top-left corner
     bool clip = false;     // the text overflows its box
+    QString shown;         // the text the runs show
+    // What the canvas keeps of it; a slot, not part of the layout.
+    mutable std::shared_ptr<PageCanvas::Memo> memo;
 };
 
-// Characters drawText rewrites or treats apart; such texts keep its own path.
+// Characters drawText rewrites or treats apart; such texts keep its own path
+// on a painter.
 bool plainText(const QString& text)
 {
     for (const QChar c : text)
@@ -88,9 +85,26 @@ bool plainText(const QString& text)
     return true;
 }
 
-LaidText layOut(const QFont& font, const QString& text, int flags, const QSizeF& box, const QTransform& transform,
+// The text as drawText shows it: a carriage return is a blank, a new line
+// breaks the line, and of a text with length variants the first one counts.
+QString shownText(const QString& text)
+{
+    if (plainText(text))
+        return text;
+    QString shown = text.left(text.indexOf(QChar(ushort(0x9c))));
+    for (QChar& c : shown) {
+        if (c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+        else if (c == QLatin1Char('\n'))
+            c = QChar::LineSeparator;
+    }
+    return shown;
+}
+
+LaidText layOut(const QFont& font, const QString& rawText, int flags, const QSizeF& box, const QTransform& transform,
                 Qt::LayoutDirection direction)
 {
+    const QString text = shownText(rawText);
     const bool wrap = flags & Qt::TextWordWrap;
     QFontMetricsF metrics(font);
     QTextLayout layout(text, font);
@@ -136,6 +150,7 @@ LaidText layOut(const QFont& font, const QString& text, int flags, const QSizeF&
             xoff = qRound(xoff * transform.m11()) / transform.m11();
     }
     LaidText laid;
+    laid.shown = text;
     laid.clip = !QRectF(QPointF(0, 0), box).contains(QRectF(xoff, yoff, width, height));
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
@@ -177,104 +192,189 @@ PaintCache::~PaintCache() = default;
 
 namespace {
 
-void drawItemText(QPainter& painter, const PageItem& item, int flags, PaintCache::Data& cache)
+QColor textColor(const PageItem& item)
 {
+    return item.foreColor().isValid() ? item.foreColor() : QColor(Qt::black);
+}
+
+PageCanvas::Stroke lineStroke(const PageItem& item)
+{
+    return {item.lineColor().isValid() ? item.lineColor() : QColor(Qt::black), std::max(0.0, item.lineWeight()) * 20.0};
+}
+
+void drawLaid(PageCanvas& canvas, const PageItem& item, const LaidText& laid, const QColor& color, bool cached)
+{
+    canvas.drawGlyphRuns(item.rect.topLeft(), laid.runs, color, laid.clip ? &item.rect : nullptr, laid.shown,
+                         cached ? &laid.memo : nullptr);
+}
+
+void drawItemText(PageCanvas& canvas, const PageItem& item, const QFont& font, PaintCache::Data* cache)
+{
+    const int flags = textFlags(item);
+    const QColor color = textColor(item);
     const FontSpec& spec = item.font();
-    if (spec.underline || spec.strikethrough || !plainText(item.text) || painter.layoutDirection() == Qt::RightToLeft
-        || item.text.isRightToLeft()) {
-        painter.drawText(item.rect, flags, item.text);
+    const bool special = spec.underline || spec.strikethrough || !plainText(item.text)
+                         || canvas.layoutDirection() == Qt::RightToLeft || item.text.isRightToLeft();
+    if ((!cache || special) && canvas.drawText(item.rect, font, flags, item.text, color))
+        return;
+    const QTransform transform = canvas.transform();
+    if (!cache) {
+        drawLaid(canvas, item, layOut(font, item.text, flags, item.rect.size(), transform, canvas.layoutDirection()),
+                 color, false);
         return;
     }
-    const QTransform& transform = painter.transform();
     TextKey key{spec, item.text, flags, item.rect.width(), item.rect.height(), transform.m11(), transform.m22(),
                 int(transform.type())};
-    auto it = cache.laid.constFind(key);
-    if (it == cache.laid.constEnd()) {
-        // A text seen once (a document number) is drawn as it is: laying it
-        // out for the cache would cost more than it saves.
-        if (!cache.seen.contains(key)) {
-            cache.seen.insert(key);
-            painter.drawText(item.rect, flags, item.text);
+    auto it = cache->laid.constFind(key);
+    if (it == cache->laid.constEnd()) {
+        // A text seen once (a document number) is drawn as it is: keeping its
+        // layout for the cache would cost more than it saves.
+        if (!cache->seen.contains(key)) {
+            cache->seen.insert(key);
+            if (!canvas.drawText(item.rect, font, flags, item.text, color))
+                drawLaid(canvas, item,
+                         layOut(font, item.text, flags, item.rect.size(), transform, canvas.layoutDirection()), color,
+                         false);
             return;
         }
-        it = cache.laid.insert(key, layOut(painter.font(), item.text, flags, item.rect.size(), transform,
-                                             painter.layoutDirection()));
+        it = cache->laid.insert(key, layOut(font, item.text, flags, item.rect.size(), transform,
+                                             canvas.layoutDirection()));
     }
-    if (it->clip) {
-        painter.save();
-        painter.setClipRect(item.rect, Qt::IntersectClip);
-    }
-    for (const QGlyphRun& run : it->runs)
-        painter.drawGlyphRun(item.rect.topLeft(), run);
-    if (it->clip)
-        painter.restore();
+    drawLaid(canvas, item, *it, color, true);
 }
+
+void drawItemImage(PageCanvas& canvas, const PageItem& item)
+{
+    QRectF target = item.rect;
+    QRectF source(QPointF(0, 0), QSizeF(item.image().size()));
+    if (item.sizeMode() == PictureSizeMode::Zoom) {
+        QSizeF fitted = source.size();
+        fitted.scale(target.size(), Qt::KeepAspectRatio);
+        target = QRectF(target.topLeft(), fitted);
+    } else if (item.sizeMode() == PictureSizeMode::Clip) {
+        // Natural size at 96 dots per inch, cut at the box.
+        const double twipsPerPixel = 1440.0 / 96.0;
+        const QSizeF natural(source.width() * twipsPerPixel, source.height() * twipsPerPixel);
+        const QSizeF shown(std::min(natural.width(), target.width()), std::min(natural.height(), target.height()));
+        source.setSize(QSizeF(shown.width() / twipsPerPixel, shown.height() / twipsPerPixel));
+        target.setSize(shown);
+    }
+    canvas.drawImage(target, item.image(), source);
+}
+
+// The preview's, the printer's and the clipboard's canvas.
+class PainterCanvas final : public PageCanvas {
+public:
+    explicit PainterCanvas(QPainter& painter) : m_painter(painter)
+    {
+        m_painter.save();
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+        m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+    }
+    ~PainterCanvas() override { m_painter.restore(); }
+    PainterCanvas(const PainterCanvas&) = delete;
+    PainterCanvas& operator=(const PainterCanvas&) = delete;
+
+    void fillRect(const QRectF& rect, const QColor& color) override { m_painter.fillRect(rect, color); }
+    void drawLine(const QLineF& line, const Stroke& stroke) override
+    {
+        m_painter.setPen(pen(stroke));
+        m_painter.drawLine(line);
+    }
+    void drawShape(Shape shape, const QRectF& rect, const std::optional<Stroke>& stroke,
+                   const std::optional<QColor>& fill) override
+    {
+        m_painter.setPen(stroke ? pen(*stroke) : QPen(Qt::NoPen));
+        m_painter.setBrush(fill ? QBrush(*fill) : QBrush(Qt::NoBrush));
+        switch (shape) {
+        case Shape::Rectangle: m_painter.drawRect(rect); break;
+        case Shape::Ellipse: m_painter.drawEllipse(rect); break;
+        case Shape::RoundedRectangle: m_painter.drawRoundedRect(rect, 15, 15, Qt::RelativeSize); break;
+        }
+        m_painter.setBrush(Qt::NoBrush);
+    }
+    void drawImage(const QRectF& target, const QImage& image, const QRectF& source) override
+    {
+        m_painter.drawImage(target, image, source);
+    }
+    void drawGlyphRuns(const QPointF& origin, const QList<QGlyphRun>& runs, const QColor& color, const QRectF* clip,
+                       const QString&, std::shared_ptr<Memo>*) override
+    {
+        m_painter.setPen(color);
+        if (clip) {
+            m_painter.save();
+            m_painter.setClipRect(*clip, Qt::IntersectClip);
+        }
+        for (const QGlyphRun& run : runs)
+            m_painter.drawGlyphRun(origin, run);
+        if (clip)
+            m_painter.restore();
+    }
+    bool drawText(const QRectF& rect, const QFont& font, int flags, const QString& text, const QColor& color) override
+    {
+        m_painter.setFont(font);
+        m_painter.setPen(color);
+        m_painter.drawText(rect, flags, text);
+        return true;
+    }
+    QTransform transform() const override { return m_painter.transform(); }
+    Qt::LayoutDirection layoutDirection() const override { return m_painter.layoutDirection(); }
+
+private:
+    static QPen pen(const Stroke& stroke)
+    {
+        QPen pen(stroke.color);
+        pen.setWidthF(stroke.width);
+        return pen;
+    }
+
+    QPainter& m_painter;
+};
 
 } // namespace
 
-void paintPage(QPainter& painter, const ReportPage& page, PaintCache* cache)
+void paintPage(PageCanvas& canvas, const ReportPage& page, PaintCache* cache)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
     for (const auto& item : page.items) {
         switch (item.type) {
-        case PageItem::Type::Text: {
+        case PageItem::Type::Text:
             if (item.opaque)
-                painter.fillRect(item.rect, item.backColor());
+                canvas.fillRect(item.rect, item.backColor());
             if (item.text.isEmpty())
                 break;
-            painter.setFont(cache ? cache->data().font(item.font()) : twipsFont(item.font()));
-            painter.setPen(item.foreColor().isValid() ? item.foreColor() : QColor(Qt::black));
             if (cache)
-                drawItemText(painter, item, textFlags(item), cache->data());
+                drawItemText(canvas, item, cache->data().font(item.font()), &cache->data());
             else
-                painter.drawText(item.rect, textFlags(item), item.text);
+                drawItemText(canvas, item, twipsFont(item.font()), nullptr);
             break;
-        }
         case PageItem::Type::Line:
             if (item.lineWeight() <= 0)
                 break;
-            painter.setPen(linePen(item));
-            painter.drawLine(item.line());
+            canvas.drawLine(item.line(), lineStroke(item));
             break;
         case PageItem::Type::Rectangle:
         case PageItem::Type::Ellipse:
         case PageItem::Type::RoundRectangle: {
-            painter.setPen(item.lineWeight() > 0 ? linePen(item) : QPen(Qt::NoPen));
-            painter.setBrush(item.opaque ? QBrush(item.backColor()) : QBrush(Qt::NoBrush));
-            if (item.type == PageItem::Type::Rectangle)
-                painter.drawRect(item.rect);
-            else if (item.type == PageItem::Type::Ellipse)
-                painter.drawEllipse(item.rect);
-            else
-                painter.drawRoundedRect(item.rect, 15, 15, Qt::RelativeSize);
-            painter.setBrush(Qt::NoBrush);
+            const PageCanvas::Shape shape = item.type == PageItem::Type::Rectangle ? PageCanvas::Shape::Rectangle
+                                            : item.type == PageItem::Type::Ellipse ? PageCanvas::Shape::Ellipse
+                                                                                    : PageCanvas::Shape::RoundedRectangle;
+            canvas.drawShape(shape, item.rect,
+                             item.lineWeight() > 0 ? std::optional(lineStroke(item)) : std::nullopt,
+                             item.opaque ? std::optional(item.backColor()) : std::nullopt);
             break;
         }
-        case PageItem::Type::Image: {
-            if (item.image().isNull())
-                break;
-            QRectF target = item.rect;
-            QRectF source(QPointF(0, 0), QSizeF(item.image().size()));
-            if (item.sizeMode() == PictureSizeMode::Zoom) {
-                QSizeF fitted = source.size();
-                fitted.scale(target.size(), Qt::KeepAspectRatio);
-                target = QRectF(target.topLeft(), fitted);
-            } else if (item.sizeMode() == PictureSizeMode::Clip) {
-                // Natural size at 96 dots per inch, cut at the box.
-                const double twipsPerPixel = 1440.0 / 96.0;
-                const QSizeF natural(source.width() * twipsPerPixel, source.height() * twipsPerPixel);
-                const QSizeF shown(std::min(natural.width(), target.width()), std::min(natural.height(), target.height()));
-                source.setSize(QSizeF(shown.width() / twipsPerPixel, shown.height() / twipsPerPixel));
-                target.setSize(shown);
-            }
-            painter.drawImage(target, item.image(), source);
+        case PageItem::Type::Image:
+            if (!item.image().isNull())
+                drawItemImage(canvas, item);
             break;
-        }
         }
     }
-    painter.restore();
+}
+
+void paintPage(QPainter& painter, const ReportPage& page, PaintCache* cache)
+{
+    PainterCanvas canvas(painter);
+    paintPage(canvas, page, cache);
 }
 
 } // namespace report

@@ -2,13 +2,16 @@
 
 #include "platform/report/PageBuffers.h"
 #include "platform/report/PagePainter.h"
+#include "platform/report/PdfWriter.h"
 #include "platform/report/ReportError.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QSaveFile>
+#include <QSet>
 
 namespace report {
 
@@ -22,9 +25,66 @@ QPageSize pageSizeOf(const ReportPage& page)
 
 } // namespace
 
+static size_t qHash(const FontSpec& f, size_t seed = 0)
+{
+    return qHashMulti(seed, f.name, f.size, f.bold, f.italic, f.underline, f.strikethrough);
+}
+
+bool PdfExport::fontsEmbeddable(const ReportPages& pages)
+{
+    QSet<FontSpec> checked;
+    const ItemStyle* last = nullptr; // the items of a control share their style
+    for (const ReportPage& page : pages.pages)
+        for (const PageItem& item : page.items) {
+            if (item.type != PageItem::Type::Text || item.text.isEmpty() || item.style.get() == last)
+                continue;
+            last = item.style.get();
+            const FontSpec& font = item.font();
+            if (checked.contains(font))
+                continue;
+            checked.insert(font);
+            if (!PdfWriter::canEmbed(QRawFont::fromFont(twipsFont(font)), font.bold, font.italic))
+                return false;
+        }
+    return true;
+}
+
 void PdfExport::exportPages(const ReportPages& pages)
 {
     const QString path = requireFileName();
+    if (fontsEmbeddable(pages)) {
+        try {
+            writeOwn(path, pages);
+            return;
+        } catch (const PdfWriter::FontNotEmbeddable&) {
+            // A fallback font met on the way: the whole file goes through Qt's writer.
+        }
+    }
+    writeWithQt(path, pages);
+}
+
+void PdfExport::writeOwn(const QString& path, const ReportPages& pages)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        raiseError(ErrorNumber::FileNotWritable, QStringLiteral("Impossibile scrivere il file '%1'").arg(path));
+    PdfWriter writer(file);
+    writer.setTitle(pages.title);
+    writer.setCreator(QStringLiteral("Corvessa"));
+    PaintCache cache;
+    for (int i = 0; i < pages.count(); ++i) {
+        // A stopped export ends here: the save file is dropped uncommitted.
+        pageProgress(i, pages.count());
+        const ReportPage& page = pages.page(i);
+        paintPage(writer.beginPage(page.width, page.height), page, &cache);
+        writer.endPage();
+    }
+    if (!writer.finish() || !file.commit())
+        raiseError(ErrorNumber::FileNotWritable, QStringLiteral("Impossibile scrivere il file '%1'").arg(path));
+}
+
+void PdfExport::writeWithQt(const QString& path, const ReportPages& pages)
+{
     QSaveFile file(path);
     const PageBuffersKept buffers;
     if (!file.open(QIODevice::WriteOnly))
@@ -42,7 +102,6 @@ void PdfExport::exportPages(const ReportPages& pages)
         if (!painter.begin(&writer))
             raiseError(ErrorNumber::ExportFailed, QStringLiteral("Impossibile creare il file PDF '%1'").arg(path));
         for (int i = 0; i < pages.count(); ++i) {
-            // A stopped export ends here: the save file is dropped uncommitted.
             pageProgress(i, pages.count());
             if (i > 0) {
                 writer.setPageLayout(QPageLayout(pageSizeOf(pages.page(i)), QPageLayout::Portrait, QMarginsF()));

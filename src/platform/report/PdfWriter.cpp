@@ -1,0 +1,725 @@
+#include "platform/report/PdfWriter.h"
+
+#include "platform/report/PdfFont.h"
+
+#include <QHash>
+#include <QIODevice>
+#include <QImage>
+#include <QPainterPath>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <deque>
+#include <future>
+#include <vector>
+
+namespace report {
+
+namespace {
+
+// Content streams are written often and read once: the fastest compression
+// keeps most of the gain at a fraction of the time.
+constexpr int kContentLevel = 1;
+constexpr int kDataLevel = 6;
+constexpr qsizetype kFlushSize = 1 << 20;
+// Page contents go to be compressed some hundred kilobytes at a time, a few
+// batches ahead of the one being written out.
+constexpr qsizetype kBatchBytes = 256 * 1024;
+constexpr size_t kBatchesInFlight = 4;
+
+QByteArray deflated(const QByteArray& data, int level)
+{
+    // qCompress puts the length in four bytes before a zlib stream.
+    QByteArray packed = qCompress(data, level);
+    packed.remove(0, 4);
+    return packed;
+}
+
+// A number with up to `decimals` (2 or 3) decimals and a blank after it.
+void number(QByteArray& out, double value, int decimals = 2)
+{
+    const long long scale = decimals == 3 ? 1000 : 100;
+    long long n = std::llround(value * scale);
+    char buffer[32];
+    char* p = buffer;
+    if (n < 0) {
+        *p++ = '-';
+        n = -n;
+    }
+    p = std::to_chars(p, buffer + sizeof buffer, n / scale).ptr;
+    if (long long fraction = n % scale) {
+        *p++ = '.';
+        for (long long unit = scale / 10; unit > 0 && fraction > 0; unit /= 10) {
+            *p++ = static_cast<char>('0' + fraction / unit);
+            fraction %= unit;
+        }
+    }
+    *p++ = ' ';
+    out.append(buffer, p - buffer);
+}
+
+void glyphHex(QByteArray& out, quint32 glyph)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    const char b[4] = {digits[(glyph >> 12) & 0xf], digits[(glyph >> 8) & 0xf], digits[(glyph >> 4) & 0xf],
+                       digits[glyph & 0xf]};
+    out.append(b, 4);
+}
+
+// A text string of the document information (UTF-16 with its byte order mark).
+QByteArray textString(const QString& text)
+{
+    QByteArray out = "<FEFF";
+    for (const QChar c : text)
+        out.append(QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper());
+    return out + '>';
+}
+
+QByteArray ref(int object)
+{
+    return QByteArray::number(object) + " 0 R";
+}
+
+} // namespace
+
+struct PdfWriter::Private {
+    struct Font {
+        pdf::EmbeddedFace face;
+        int object;
+        QByteArray name;
+    };
+    struct Image {
+        int object;
+        QByteArray name;
+    };
+
+    struct PendingPage {
+        int contents;
+        int page;
+        QByteArray box;
+    };
+    // Pages handed to another thread together: waking a thread costs more than
+    // compressing one page.
+    struct Batch {
+        std::vector<PendingPage> pages;
+        std::future<std::vector<QByteArray>> packed;
+    };
+
+    explicit Private(QIODevice& device) : device(device), serial(nextSerial())
+    {
+        buffer.reserve(kFlushSize + 64 * 1024);
+        pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
+    }
+
+    static quint64 nextSerial()
+    {
+        static std::atomic<quint64> last{0};
+        return ++last;
+    }
+
+    QIODevice& device;
+    const quint64 serial;
+    QByteArray buffer;
+    qint64 position = 0;
+    bool ok = true;
+    std::vector<qint64> offsets{0}; // by object number; object 0 is the free list's head
+    std::vector<int> pages;
+    QString title;
+    QString creator;
+    QHash<QRawFont, Font*> fontsByEngine;
+    QHash<QByteArray, Font*> fontsByFace;
+    std::vector<std::unique_ptr<Font>> fonts;
+    QHash<qint64, Image> images;
+    std::unique_ptr<PageCanvas> canvas;
+    double pageWidth = 0, pageHeight = 0;
+    // Page contents are compressed on other threads and written in page order.
+    std::vector<PendingPage> gathered;
+    std::vector<QByteArray> gatheredContents;
+    qsizetype gatheredBytes = 0;
+    std::deque<Batch> pending;
+    QThreadPool pool;
+
+    static constexpr int kCatalog = 1, kPages = 2, kResources = 3, kInfo = 4;
+
+    void write(const QByteArray& bytes)
+    {
+        buffer.append(bytes);
+        position += bytes.size();
+        if (buffer.size() >= kFlushSize)
+            flush();
+    }
+    void write(const char* bytes) { write(QByteArray::fromRawData(bytes, qstrlen(bytes))); }
+    void flush()
+    {
+        if (!buffer.isEmpty() && device.write(buffer) != buffer.size())
+            ok = false;
+        buffer.resize(0); // keeps its memory for the next pages
+    }
+    int reserve()
+    {
+        offsets.push_back(-1);
+        return static_cast<int>(offsets.size() - 1);
+    }
+    void begin(int object)
+    {
+        offsets[object] = position;
+        write(QByteArray::number(object) + " 0 obj\n");
+    }
+    void object(int object, const QByteArray& body)
+    {
+        begin(object);
+        write(body);
+        write("\nendobj\n");
+    }
+    void stream(int object, const QByteArray& dictionary, const QByteArray& data, int level,
+                const QByteArray& extra = {})
+    {
+        packedStream(object, dictionary, deflated(data, level), extra);
+    }
+    void packedStream(int object, const QByteArray& dictionary, const QByteArray& packed, const QByteArray& extra = {})
+    {
+        begin(object);
+        write("<< " + dictionary + " /Filter /FlateDecode /Length " + QByteArray::number(packed.size()) + extra
+              + " >>\nstream\n");
+        write(packed);
+        write("\nendstream\nendobj\n");
+    }
+
+    // The embedded face of a run's font; null when it cannot be embedded.
+    Font* font(const QRawFont& raw)
+    {
+        if (Font* known = fontsByEngine.value(raw))
+            return known;
+        if (!pdf::embeddingProblem(raw, false, false).isEmpty())
+            return nullptr;
+        // Every size of a face shares one subset.
+        const QByteArray key = raw.fontTable("head") + raw.familyName().toUtf8() + '/' + raw.styleName().toUtf8();
+        Font* font = fontsByFace.value(key);
+        if (!font) {
+            auto made = std::make_unique<Font>(Font{pdf::EmbeddedFace(raw), reserve(),
+                                                    "F" + QByteArray::number(fonts.size() + 1)});
+            if (!made->face.isValid())
+                return nullptr;
+            font = made.get();
+            fonts.push_back(std::move(made));
+            fontsByFace.insert(key, font);
+        }
+        fontsByEngine.insert(raw, font);
+        return font;
+    }
+
+    const Image& image(const QImage& source)
+    {
+        auto it = images.constFind(source.cacheKey());
+        if (it != images.constEnd())
+            return *it;
+        const Image entry{reserve(), "Im" + QByteArray::number(images.size() + 1)};
+        const QImage rgba = source.convertToFormat(QImage::Format_RGBA8888);
+        const int w = rgba.width(), h = rgba.height();
+        QByteArray rgb(qsizetype(w) * h * 3, Qt::Uninitialized);
+        QByteArray alpha(qsizetype(w) * h, Qt::Uninitialized);
+        bool opaque = true;
+        char* c = rgb.data();
+        char* a = alpha.data();
+        for (int y = 0; y < h; ++y) {
+            const uchar* line = rgba.constScanLine(y);
+            for (int x = 0; x < w; ++x, line += 4) {
+                *c++ = static_cast<char>(line[0]);
+                *c++ = static_cast<char>(line[1]);
+                *c++ = static_cast<char>(line[2]);
+                *a++ = static_cast<char>(line[3]);
+                opaque = opaque && line[3] == 255;
+            }
+        }
+        const QByteArray size = "/Width " + QByteArray::number(w) + " /Height " + QByteArray::number(h);
+        QByteArray mask;
+        if (!opaque) {
+            const int maskObject = reserve();
+            stream(maskObject, "/Type /XObject /Subtype /Image " + size + " /ColorSpace /DeviceGray /BitsPerComponent 8",
+                   alpha, kDataLevel);
+            mask = " /SMask " + ref(maskObject);
+        }
+        stream(entry.object, "/Type /XObject /Subtype /Image " + size + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
+               rgb, kDataLevel, mask);
+        return *images.insert(source.cacheKey(), entry);
+    }
+
+    void queuePage(QByteArray content, QByteArray box)
+    {
+        PendingPage page{reserve(), reserve(), std::move(box)};
+        pages.push_back(page.page);
+        gatheredBytes += content.size();
+        gathered.push_back(std::move(page));
+        gatheredContents.push_back(std::move(content));
+        if (gatheredBytes >= kBatchBytes)
+            sendBatch();
+        writePages(false);
+    }
+
+    void sendBatch()
+    {
+        if (gathered.empty())
+            return;
+        auto promise = std::make_shared<std::promise<std::vector<QByteArray>>>();
+        pending.push_back(Batch{std::move(gathered), promise->get_future()});
+        pool.start([promise, contents = std::move(gatheredContents)]() {
+            std::vector<QByteArray> packed;
+            packed.reserve(contents.size());
+            for (const QByteArray& content : contents)
+                packed.push_back(deflated(content, kContentLevel));
+            promise->set_value(std::move(packed));
+        });
+        gathered.clear();
+        gatheredContents.clear();
+        gatheredBytes = 0;
+    }
+
+    // Writes the compressed pages at the head of the queue: those done, or all.
+    void writePages(bool all)
+    {
+        if (all)
+            sendBatch();
+        while (!pending.empty()) {
+            Batch& batch = pending.front();
+            if (!all && pending.size() <= kBatchesInFlight
+                && batch.packed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                return;
+            const std::vector<QByteArray> packed = batch.packed.get();
+            for (size_t i = 0; i < batch.pages.size(); ++i) {
+                const PendingPage& page = batch.pages[i];
+                packedStream(page.contents, "", packed[i]);
+                object(page.page, "<< /Type /Page /Parent " + ref(kPages) + " /MediaBox [0 0 " + page.box
+                                      + "] /Resources " + ref(kResources) + " /Contents " + ref(page.contents) + " >>");
+            }
+            pending.pop_front();
+        }
+    }
+
+    void writeFont(Font& font)
+    {
+        const pdf::EmbeddedFace& face = font.face;
+        const QByteArray name = '/' + face.subsetName();
+        const int file = reserve(), descriptor = reserve(), cid = reserve(), toUnicode = reserve();
+        const QByteArray subset = face.subsetFile();
+        stream(file, "", subset, kDataLevel, " /Length1 " + QByteArray::number(subset.size()));
+        object(descriptor, "<< /Type /FontDescriptor /FontName " + name + ' ' + face.descriptorEntries()
+                               + " /FontFile2 " + ref(file) + " >>");
+        object(cid, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name
+                        + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                        + " /FontDescriptor " + ref(descriptor) + " /DW 0 /W " + face.widthsArray()
+                        + " /CIDToGIDMap /Identity >>");
+        stream(toUnicode, "", face.toUnicodeCMap(), kDataLevel);
+        object(font.object, "<< /Type /Font /Subtype /Type0 /BaseFont " + name + " /Encoding /Identity-H"
+                                + " /DescendantFonts [" + ref(cid) + "] /ToUnicode " + ref(toUnicode) + " >>");
+    }
+};
+
+namespace {
+
+struct EncodedRun {
+    QByteArray head; // up to the first glyph's position
+    QPointF first;   // that position, from the text's origin
+    QByteArray body; // from there to the end of the run
+    const pdf::EmbeddedFace* face = nullptr;
+    bool decorated = false;
+};
+
+struct RunsMemo final : PageCanvas::Memo {
+    quint64 writer = 0; // the writer whose fonts the runs name
+    std::vector<EncodedRun> runs;
+};
+
+// One page's content stream, in twips with y growing downwards (the page
+// begins by scaling to points and turning the y axis over).
+class PdfCanvas final : public PageCanvas {
+public:
+    PdfCanvas(PdfWriter::Private& writer, double height) : m_writer(writer)
+    {
+        m_out.reserve(16 * 1024);
+        m_out.append("q 0.05 0 0 -0.05 0 ");
+        number(m_out, height / 20.0, 3);
+        m_out.append("cm 2 J 2 j\n");
+    }
+
+    QByteArray finish()
+    {
+        m_out.append("Q\n");
+        return std::move(m_out);
+    }
+
+    void fillRect(const QRectF& rect, const QColor& color) override
+    {
+        if (color.alpha() == 0)
+            return;
+        setFill(color);
+        rectangle(rect);
+        m_out.append("f\n");
+    }
+
+    void drawLine(const QLineF& line, const Stroke& stroke) override
+    {
+        if (stroke.color.alpha() == 0)
+            return;
+        setStroke(stroke);
+        point(line.p1());
+        m_out.append("m ");
+        point(line.p2());
+        m_out.append("l S\n");
+    }
+
+    void drawShape(Shape shape, const QRectF& rect, const std::optional<Stroke>& stroke,
+                   const std::optional<QColor>& fill) override
+    {
+        const bool filled = fill && fill->alpha() != 0;
+        const bool stroked = stroke && stroke->color.alpha() != 0 && stroke->width > 0;
+        if (!filled && !stroked)
+            return;
+        if (filled)
+            setFill(*fill);
+        if (stroked)
+            setStroke(*stroke);
+        if (shape == Shape::Rectangle) {
+            rectangle(rect);
+        } else {
+            QPainterPath path;
+            if (shape == Shape::Ellipse)
+                path.addEllipse(rect);
+            else
+                path.addRoundedRect(rect, 15, 15, Qt::RelativeSize);
+            this->path(path);
+        }
+        m_out.append(filled && stroked ? "B\n" : filled ? "f\n" : "S\n");
+    }
+
+    void drawImage(const QRectF& target, const QImage& image, const QRectF& source) override
+    {
+        if (image.isNull() || source.width() <= 0 || source.height() <= 0)
+            return;
+        const auto& entry = m_writer.image(image);
+        const QRectF whole(QPointF(0, 0), QSizeF(image.size()));
+        const double sx = target.width() / source.width(), sy = target.height() / source.height();
+        const QRectF placed(target.x() - source.x() * sx, target.y() - source.y() * sy, whole.width() * sx,
+                            whole.height() * sy);
+        m_out.append("q ");
+        if (source != whole) {
+            rectangle(target);
+            m_out.append("W n ");
+        }
+        number(m_out, placed.width());
+        m_out.append("0 0 ");
+        number(m_out, -placed.height());
+        point(QPointF(placed.x(), placed.y() + placed.height()));
+        m_out.append("cm /");
+        m_out.append(entry.name);
+        m_out.append(" Do Q\n");
+    }
+
+    void drawGlyphRuns(const QPointF& origin, const QList<QGlyphRun>& runs, const QColor& color, const QRectF* clip,
+                       const QString& text, std::shared_ptr<Memo>* memo) override
+    {
+        if (color.alpha() == 0)
+            return;
+        // A text drawn again (a heading, a label, an amount met before) is
+        // written from the runs encoded the first time.
+        auto* kept = memo ? dynamic_cast<const RunsMemo*>(memo->get()) : nullptr;
+        std::shared_ptr<RunsMemo> made;
+        if (!kept || kept->writer != m_writer.serial) {
+            made = std::make_shared<RunsMemo>();
+            made->writer = m_writer.serial;
+            for (const QGlyphRun& run : runs)
+                made->runs.push_back(encode(run, text));
+            kept = made.get();
+        }
+        const State saved = m_state;
+        if (clip) {
+            m_out.append("q ");
+            rectangle(*clip);
+            m_out.append("W n\n");
+        }
+        setFill(color);
+        bool decorated = false;
+        for (size_t i = 0; i < kept->runs.size(); ++i) {
+            const EncodedRun& run = kept->runs[i];
+            if (run.head.isEmpty())
+                continue;
+            m_out.append(run.head);
+            number(m_out, origin.x() + run.first.x(), 3);
+            number(m_out, origin.y() + run.first.y(), 3);
+            m_out.append(run.body);
+            if (run.decorated) {
+                decorate(origin, runs[qsizetype(i)], *run.face, color);
+                decorated = true;
+            }
+        }
+        if (clip) {
+            m_out.append("Q\n");
+            m_state = saved;
+        }
+        if (made && memo && !decorated)
+            *memo = std::move(made);
+    }
+
+    QTransform transform() const override { return QTransform::fromScale(0.5, 0.5); }
+
+private:
+    struct State {
+        QRgb fill = qRgb(0, 0, 0);
+        QRgb stroke = qRgb(0, 0, 0);
+        double width = 1;
+    };
+
+    void point(const QPointF& p)
+    {
+        number(m_out, p.x());
+        number(m_out, p.y());
+    }
+
+    void rectangle(const QRectF& r)
+    {
+        point(r.topLeft());
+        number(m_out, r.width());
+        number(m_out, r.height());
+        m_out.append("re ");
+    }
+
+    void path(const QPainterPath& path)
+    {
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            switch (e.type) {
+            case QPainterPath::MoveToElement:
+                if (i > 0)
+                    m_out.append("h ");
+                point(e);
+                m_out.append("m ");
+                break;
+            case QPainterPath::LineToElement:
+                point(e);
+                m_out.append("l ");
+                break;
+            case QPainterPath::CurveToElement:
+                point(e);
+                point(path.elementAt(i + 1));
+                point(path.elementAt(i + 2));
+                m_out.append("c ");
+                i += 2;
+                break;
+            case QPainterPath::CurveToDataElement: break;
+            }
+        }
+        m_out.append("h ");
+    }
+
+    void color(QRgb rgb, const char* op)
+    {
+        number(m_out, qRed(rgb) / 255.0, 3);
+        number(m_out, qGreen(rgb) / 255.0, 3);
+        number(m_out, qBlue(rgb) / 255.0, 3);
+        m_out.append(op);
+    }
+
+    void setFill(const QColor& c)
+    {
+        const QRgb rgb = c.rgb();
+        if (rgb != m_state.fill) {
+            m_state.fill = rgb;
+            color(rgb, "rg\n");
+        }
+    }
+
+    void setStroke(const Stroke& s)
+    {
+        const QRgb rgb = s.color.rgb();
+        if (rgb != m_state.stroke) {
+            m_state.stroke = rgb;
+            color(rgb, "RG\n");
+        }
+        if (s.width != m_state.width) {
+            m_state.width = s.width;
+            number(m_out, s.width);
+            m_out.append("w\n");
+        }
+    }
+
+    // Three decimals: a text reader orders the texts of one line by their
+    // tops, which differ in the thousandths between sizes.
+    // A glyph run as text operators, from its first glyph on: what is
+    // written before and after that glyph's position.
+    EncodedRun encode(const QGlyphRun& run, const QString& text)
+    {
+        EncodedRun encoded;
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        const QRawFont raw = run.rawFont();
+        const double size = raw.pixelSize();
+        if (glyphs.isEmpty() || positions.size() != glyphs.size() || size <= 0)
+            return encoded;
+        PdfWriter::Private::Font* font = m_writer.font(raw);
+        if (!font)
+            throw PdfWriter::FontNotEmbeddable{};
+        pdf::EmbeddedFace& face = font->face;
+        for (const quint32 g : glyphs) {
+            if (!face.knowsText(g)) {
+                face.learnText(raw, glyphs, text);
+                break;
+            }
+        }
+        encoded.face = &face;
+        encoded.decorated = run.underline() || run.strikeOut() || run.overline();
+        encoded.head = "BT /" + font->name + ' ';
+        number(encoded.head, size);
+        encoded.head.append("Tf 1 0 0 -1 ");
+        encoded.first = positions[0];
+        QByteArray& body = encoded.body;
+        body.reserve(24 + glyphs.size() * 5);
+        body.append("Tm [<");
+        QPointF line = positions[0]; // where the current text line starts
+        double x = line.x();         // where the pen stands
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const QPointF p = positions[i];
+            if (i > 0) {
+                if (std::abs(p.y() - line.y()) > 0.01) {
+                    body.append(">] TJ ");
+                    number(body, p.x() - line.x());
+                    number(body, line.y() - p.y()); // the text space's y axis points up
+                    body.append("Td [<");
+                    line = p;
+                    x = p.x();
+                } else if (std::abs(x - p.x()) > 0.25) {
+                    // Kerning or rounding of the layout: move the pen to where the glyph lies.
+                    const long long shift = std::llround((x - p.x()) * 1000 / size);
+                    if (shift != 0) {
+                        body.append('>');
+                        char digits[24];
+                        body.append(digits, std::to_chars(digits, digits + sizeof digits, shift).ptr - digits);
+                        body.append('<');
+                        x -= shift * size / 1000;
+                    }
+                }
+            }
+            face.use(glyphs[i]);
+            glyphHex(body, glyphs[i]);
+            x += face.width(glyphs[i]) * size / 1000;
+        }
+        body.append(">] TJ ET\n");
+        return encoded;
+    }
+
+    // Lines drawn as QPainter draws a run's decorations.
+    void decorate(const QPointF& origin, const QGlyphRun& run, const pdf::EmbeddedFace& face, const QColor& color)
+    {
+        const QRawFont raw = run.rawFont();
+        const QList<QPointF> positions = run.positions();
+        const double size = raw.pixelSize();
+        const double left = std::floor(origin.x() + positions.first().x());
+        const double right =
+            std::floor(origin.x() + positions.last().x() + face.width(run.glyphIndexes().last()) * size / 1000);
+        const double base = origin.y() + positions.first().y();
+        const Stroke stroke{color, raw.lineThickness()};
+        m_out.append("0 J ");
+        setStroke(stroke);
+        auto line = [&](double y) {
+            point(QPointF(left, y));
+            m_out.append("m ");
+            point(QPointF(right, y));
+            m_out.append("l S\n");
+        };
+        if (run.underline())
+            line(base + std::ceil(raw.underlinePosition()) + 0.5);
+        if (run.overline())
+            line(base - raw.ascent() + 0.5);
+        if (run.strikeOut())
+            line(base - raw.ascent() / 3.0);
+        m_out.append("2 J\n");
+    }
+
+    PdfWriter::Private& m_writer;
+    QByteArray m_out;
+    State m_state;
+};
+
+} // namespace
+
+PdfWriter::PdfWriter(QIODevice& device) : d(std::make_unique<Private>(device))
+{
+    for (int i = 0; i < 4; ++i)
+        d->reserve();
+    d->write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+}
+
+PdfWriter::~PdfWriter() = default;
+
+void PdfWriter::setTitle(const QString& title)
+{
+    d->title = title;
+}
+
+void PdfWriter::setCreator(const QString& creator)
+{
+    d->creator = creator;
+}
+
+PageCanvas& PdfWriter::beginPage(double width, double height)
+{
+    d->pageWidth = width;
+    d->pageHeight = height;
+    d->canvas = std::make_unique<PdfCanvas>(*d, height);
+    return *d->canvas;
+}
+
+void PdfWriter::endPage()
+{
+    if (!d->canvas)
+        return;
+    QByteArray content = static_cast<PdfCanvas&>(*d->canvas).finish();
+    d->canvas.reset();
+    QByteArray box;
+    number(box, d->pageWidth / 20.0, 3);
+    number(box, d->pageHeight / 20.0, 3);
+    d->queuePage(std::move(content), box.trimmed());
+}
+
+bool PdfWriter::finish()
+{
+    if (d->pages.empty()) {
+        // As Qt's writer does, a document without pages still gets an empty one (A4).
+        beginPage(11906, 16838);
+        endPage();
+    }
+    d->writePages(true);
+    for (auto& font : d->fonts)
+        d->writeFont(*font);
+    QByteArray fonts, images;
+    for (const auto& font : d->fonts)
+        fonts += '/' + font->name + ' ' + ref(font->object) + ' ';
+    for (const auto& image : std::as_const(d->images))
+        images += '/' + image.name + ' ' + ref(image.object) + ' ';
+    d->object(Private::kResources, "<< /ProcSet [/PDF /Text /ImageB /ImageC] /Font << " + fonts + ">> /XObject << "
+                                       + images + ">> >>");
+    QByteArray kids;
+    for (const int page : d->pages)
+        kids += ref(page) + ' ';
+    d->object(Private::kPages, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(d->pages.size())
+                                   + " >>");
+    d->object(Private::kCatalog, "<< /Type /Catalog /Pages " + ref(Private::kPages) + " >>");
+    d->object(Private::kInfo, "<< /Title " + textString(d->title) + " /Creator " + textString(d->creator)
+                                  + " /Producer " + textString(d->creator) + " >>");
+    const qint64 xref = d->position;
+    QByteArray table = "xref\n0 " + QByteArray::number(d->offsets.size()) + "\n0000000000 65535 f \n";
+    for (size_t i = 1; i < d->offsets.size(); ++i)
+        table += QByteArray::number(std::max<qint64>(0, d->offsets[i])).rightJustified(10, '0') + " 00000 n \n";
+    d->write(table);
+    d->write("trailer\n<< /Size " + QByteArray::number(d->offsets.size()) + " /Root " + ref(Private::kCatalog)
+             + " /Info " + ref(Private::kInfo) + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n");
+    d->flush();
+    return d->ok;
+}
+
+bool PdfWriter::canEmbed(const QRawFont& font, bool bold, bool italic)
+{
+    return pdf::embeddingProblem(font, bold, italic).isEmpty();
+}
+
+} // namespace report

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/report/PagePainter.h"
+
+#include <QRawFont>
+#include <QString>
+#include <memory>
+
+class QIODevice;
+
+namespace report {
+
+// Writes a PDF 1.4 document page by page: compressed content streams, text
+// as glyph runs of embedded TrueType subsets (searchable through their
+// Unicode maps), each distinct image stored once. A page is drawn on the
+// canvas beginPage() returns; its coordinates are twips.
+class PdfWriter {
+public:
+    explicit PdfWriter(QIODevice& device);
+    ~PdfWriter();
+    PdfWriter(const PdfWriter&) = delete;
+    PdfWriter& operator=(const PdfWriter&) = delete;
+
+    // Thrown while drawing a glyph run whose font cannot be embedded (check
+    // the fonts with canEmbed() before writing to avoid it).
+    struct FontNotEmbeddable {};
+
+    // Before the first page.
+    void setTitle(const QString& title);
+    void setCreator(const QString& creator);
+
+    // A page of the given size in twips; valid until endPage().
+    PageCanvas& beginPage(double width, double height);
+    void endPage();
+    // Writes the fonts, the page tree and the cross-reference table. False
+    // when the device refused a write on the way.
+    bool finish();
+
+    // Whether the writer can embed this font drawn with this style.
+    static bool canEmbed(const QRawFont& font, bool bold, bool italic);
+
+    struct Private;
+
+private:
+    std::unique_ptr<Private> d;
+};
+
+} // namespace report

@@ -1,0 +1,376 @@
+#include "ReportTestSupport.h"
+
+#include "platform/report/ExportFilter.h"
+#include "platform/report/PagePainter.h"
+#include "platform/report/PdfExport.h"
+#include "platform/report/PdfFont.h"
+#include "platform/report/PdfWriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+namespace report::test {
+namespace {
+
+constexpr double kWidth = 11906, kHeight = 16838; // A4 in twips
+
+// The item's own copy of its style, to change.
+ItemStyle& style(PageItem& item)
+{
+    auto own = std::make_shared<ItemStyle>(*item.style);
+    item.style = own;
+    return *own;
+}
+
+PageItem text(const QString& shown, QRectF rect, HorizontalAlignment alignment = HorizontalAlignment::Left)
+{
+    PageItem item;
+    item.type = PageItem::Type::Text;
+    item.rect = rect;
+    item.text = shown;
+    style(item).alignment = alignment;
+    style(item).wordWrap = false;
+    style(item).font.name = QStringLiteral("DejaVu Sans");
+    style(item).font.size = 12;
+    return item;
+}
+
+PageItem shape(PageItem::Type type, QRectF rect, QColor back, QColor line, double weight)
+{
+    PageItem item;
+    item.type = type;
+    item.rect = rect;
+    item.opaque = back.isValid();
+    style(item).backColor = back;
+    style(item).lineColor = line;
+    style(item).lineWeight = weight;
+    return item;
+}
+
+ReportPage page(std::vector<PageItem> items)
+{
+    ReportPage p;
+    p.width = kWidth;
+    p.height = kHeight;
+    p.items = std::move(items);
+    return p;
+}
+
+// A picture no compression shrinks, so storing it twice would show in the file size.
+QImage noisePicture()
+{
+    QImage image(200, 100, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, random.generate() | 0xff000000u);
+    return image;
+}
+
+class PdfFiles : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString exportPdf(const std::vector<ReportPage>& list, const QString& name = QStringLiteral("out.pdf"))
+    {
+        ReportPages pages;
+        pages.title = QStringLiteral("Prova di stampa");
+        pages.pages = list;
+        auto filter = ExportFilter::create(QString::fromLatin1(ExportFilter::kPdfClassId));
+        filter->setFileName(dir.filePath(name));
+        filter->exportPages(pages);
+        return filter->fileName();
+    }
+
+    // The non-empty lines pdftotext reads, blanks at their ends dropped.
+    static QStringList textLines(const QString& pdf)
+    {
+        QStringList lines;
+        const QString all = QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+        for (const QString& line : all.split(QLatin1Char('\n')))
+            if (!line.trimmed().isEmpty())
+                lines.append(line.trimmed());
+        return lines;
+    }
+
+    QImage rasterised(const QString& pdf, int dpi)
+    {
+        const QString prefix = dir.filePath(QStringLiteral("page"));
+        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), pdf, prefix});
+        return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    }
+
+    static QImage painted(const ReportPage& p, int dpi)
+    {
+        const double scale = dpi / 1440.0;
+        QImage image(qRound(p.width * scale), qRound(p.height * scale), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        paintPage(painter, p);
+        painter.end();
+        return image;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(PdfFiles, EveryTextReadsBackInOrderWithAccentsEuroAndLigatures)
+{
+    const QStringList texts = {
+        QStringLiteral("Città di Forlì, perché così è"),
+        QStringLiteral("D’Amico & l'Aquila S.r.l."),
+        QStringLiteral("Totale € 1.234,56"),
+        QStringLiteral("Ufficio fiscale: affitto e afflusso"),
+        QStringLiteral("«Più» è già qualcosa"),
+    };
+    std::vector<PageItem> items;
+    double top = 1000;
+    for (const QString& t : texts) {
+        items.push_back(text(t, QRectF(1000, top, 8000, 400),
+                             items.size() % 2 ? HorizontalAlignment::Right : HorizontalAlignment::Left));
+        top += 500;
+    }
+    style(items[2]).font.bold = true;
+    style(items[4]).font.italic = true;
+    // The same texts on two pages: the second is drawn from the laid-out cache.
+    const QString pdf = exportPdf({page(items), page(items), page(items)});
+    const QStringList lines = textLines(pdf);
+    ASSERT_EQ(lines.size(), texts.size() * 3) << lines.join(QLatin1Char('\n')).toStdString();
+    for (int i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], texts[i % texts.size()]);
+}
+
+TEST_F(PdfFiles, APageLooksAsThePreviewDrawsIt)
+{
+    QImage logo(60, 30, QImage::Format_ARGB32);
+    logo.fill(QColor(30, 120, 40));
+    {
+        QPainter p(&logo);
+        p.fillRect(0, 0, 30, 15, QColor(220, 30, 30));
+        p.fillRect(45, 0, 15, 30, Qt::transparent);
+    }
+    PageItem stretched;
+    stretched.type = PageItem::Type::Image;
+    // On whole pixels at 96 dots per inch (15 twips), four times the picture's
+    // size: both rasterisers then sample the picture alike.
+    stretched.rect = QRectF(990, 6000, 3600, 1800);
+    style(stretched).image = logo;
+    style(stretched).sizeMode = PictureSizeMode::Stretch;
+    PageItem clipped = stretched;
+    clipped.rect = QRectF(4995, 6000, 450, 300); // the picture's natural size is 900 x 450
+    style(clipped).sizeMode = PictureSizeMode::Clip;
+
+    PageItem overflowing = text(QStringLiteral("Un testo che non sta nella sua casella"), QRectF(1000, 4000, 2500, 300));
+    overflowing.opaque = true;
+    style(overflowing).backColor = QColor(255, 240, 160);
+    PageItem underlined = text(QStringLiteral("Sottolineato"), QRectF(6000, 4000, 3000, 300));
+    style(underlined).font.underline = true;
+    PageItem coloured = text(QStringLiteral("Netto dovuto 61.610,00"), QRectF(1000, 8500, 6000, 500),
+                             HorizontalAlignment::Center);
+    style(coloured).font.size = 16;
+    style(coloured).font.bold = true;
+    style(coloured).foreColor = Qt::white;
+    coloured.opaque = true;
+    style(coloured).backColor = QColor(20, 50, 110);
+    PageItem wrapped = text(QStringLiteral("Prima riga che va a capo da sola\nseconda riga"), QRectF(1000, 10000, 3000, 1200));
+    style(wrapped).wordWrap = true;
+    PageItem line;
+    line.type = PageItem::Type::Line;
+    line.rect = QRectF(QPointF(1000, 3500), QPointF(10000, 3500));
+    style(line).lineColor = QColor(20, 50, 110);
+    style(line).lineWeight = 2;
+
+    // The same text in the same box three times: drawn once as it comes,
+    // then laid out for the cache, then from what the cache keeps.
+    std::vector<PageItem> repeated;
+    for (int k = 0; k < 3; ++k)
+        repeated.push_back(text(QStringLiteral("Ripetuto più volte"), QRectF(6000 + k * 700, 9800 + k * 500, 3000, 300),
+                                HorizontalAlignment::Right));
+    ReportPage sample = page({
+        text(QStringLiteral("A sinistra"), QRectF(1000, 1000, 9000, 400)),
+        text(QStringLiteral("Al centro"), QRectF(1000, 1500, 9000, 400), HorizontalAlignment::Center),
+        text(QStringLiteral("A destra"), QRectF(1000, 2000, 9000, 400), HorizontalAlignment::Right),
+        line,
+        shape(PageItem::Type::Rectangle, QRectF(1000, 12000, 3000, 1500), QColor(200, 220, 250), Qt::black, 1),
+        shape(PageItem::Type::Ellipse, QRectF(4500, 12000, 3000, 1500), QColor(250, 200, 200), QColor(), 0),
+        shape(PageItem::Type::RoundRectangle, QRectF(8000, 12000, 3000, 1500), QColor(), QColor(20, 50, 110), 1.5),
+        overflowing,
+        underlined,
+        stretched,
+        clipped,
+        coloured,
+        wrapped,
+    });
+    sample.items.insert(sample.items.end(), repeated.begin(), repeated.end());
+    const int dpi = 96;
+    const QImage pdf = rasterised(exportPdf({sample}), dpi);
+    const QImage expected = painted(sample, dpi);
+    ASSERT_EQ(pdf.size(), expected.size());
+    // Compared in blocks of 4 x 4 pixels: the two rasterisers smooth edges
+    // differently, but a missing, moved or uncut drawing changes whole blocks.
+    const int block = 4;
+    int worst = 0;
+    QPoint worstAt;
+    double total = 0;
+    int blocks = 0;
+    for (int by = 0; by + block <= pdf.height(); by += block)
+        for (int bx = 0; bx + block <= pdf.width(); bx += block) {
+            int sum[2][3] = {};
+            for (int y = by; y < by + block; ++y)
+                for (int x = bx; x < bx + block; ++x) {
+                    const QRgb a = pdf.pixel(x, y), b = expected.pixel(x, y);
+                    sum[0][0] += qRed(a), sum[0][1] += qGreen(a), sum[0][2] += qBlue(a);
+                    sum[1][0] += qRed(b), sum[1][1] += qGreen(b), sum[1][2] += qBlue(b);
+                }
+            for (int c = 0; c < 3; ++c) {
+                const int diff = std::abs(sum[0][c] - sum[1][c]) / (block * block);
+                total += diff;
+                if (diff > worst) {
+                    worst = diff;
+                    worstAt = QPoint(bx, by);
+                }
+            }
+            ++blocks;
+        }
+    if (worst > 60 && qEnvironmentVariableIsSet("CORVESSA_KEEP_RASTERS")) {
+        pdf.save(qEnvironmentVariable("CORVESSA_KEEP_RASTERS") + QStringLiteral("-pdf.png"));
+        expected.save(qEnvironmentVariable("CORVESSA_KEEP_RASTERS") + QStringLiteral("-painter.png"));
+    }
+    EXPECT_LE(worst, 60) << "at " << worstAt.x() << "," << worstAt.y();
+    EXPECT_LT(total / (blocks * 3), 0.5);
+}
+
+TEST_F(PdfFiles, FontsAreEmbeddedAsSubsetsAndAPageStaysSmall)
+{
+    std::vector<PageItem> items;
+    for (int i = 0; i < 30; ++i) {
+        items.push_back(text(QStringLiteral("Prestazione professionale %1").arg(i + 1), QRectF(1000, 1000 + i * 300, 5000, 300)));
+        items.push_back(text(QStringLiteral("%1,00").arg(i * 10), QRectF(7000, 1000 + i * 300, 2000, 300),
+                             HorizontalAlignment::Right));
+        style(items.back()).font.bold = true;
+    }
+    const QString pdf = exportPdf({page(items)});
+    const QStringList rows = QString::fromUtf8(runTool(QStringLiteral("pdffonts"), {pdf})).split(QLatin1Char('\n'),
+                                                                                                  Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 4) << rows.join(QLatin1Char('\n')).toStdString(); // two heading lines, two fonts
+    for (const QString& row : rows.mid(2)) {
+        EXPECT_TRUE(row.contains(QStringLiteral("CID TrueType"))) << row.toStdString();
+        EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("Identity-H\\s+yes\\s+yes\\s+yes"))))
+            << row.toStdString();
+        EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+DejaVuSans")))) << row.toStdString();
+    }
+    EXPECT_LT(QFileInfo(pdf).size(), 40 * 1024);
+}
+
+TEST_F(PdfFiles, APictureOnEveryPageIsStoredOnce)
+{
+    PageItem logo;
+    logo.type = PageItem::Type::Image;
+    logo.rect = QRectF(1000, 1000, 3000, 1500);
+    style(logo).image = noisePicture();
+    style(logo).sizeMode = PictureSizeMode::Stretch;
+    std::vector<ReportPage> pages;
+    for (int i = 0; i < 40; ++i)
+        pages.push_back(page({logo, text(QStringLiteral("Pagina %1").arg(i + 1), QRectF(1000, 3000, 3000, 300))}));
+    const QString pdf = exportPdf(pages);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.count("/Subtype /Image"), 1);
+    const qint64 picture = 200 * 100 * 3;
+    EXPECT_LT(bytes.size(), 2 * picture);
+    EXPECT_EQ(textLines(pdf).size(), 40);
+}
+
+// DejaVu Sans (its book face only) under a family name of its own, with the
+// given embedding licence bits.
+QString dejaVuAs(const QString& name, const QString& postScriptName, quint16 licence)
+{
+    QFile file(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray font = file.readAll();
+    QMap<QByteArray, QByteArray> tables;
+    const int count = qFromBigEndian<quint16>(font.constData() + 4);
+    for (int i = 0; i < count; ++i) {
+        const char* entry = font.constData() + 12 + i * 16;
+        tables.insert(QByteArray(entry, 4), font.mid(qFromBigEndian<quint32>(entry + 8), qFromBigEndian<quint32>(entry + 12)));
+    }
+    const QList<std::pair<quint16, QString>> names = {
+        {1, name}, {2, QStringLiteral("Book")}, {4, name}, {6, postScriptName}};
+    QByteArray records, strings;
+    auto put16 = [](QByteArray& out, quint16 v) {
+        char b[2];
+        qToBigEndian(v, b);
+        out.append(b, 2);
+    };
+    for (const auto& [id, value] : names) {
+        put16(records, 3), put16(records, 1), put16(records, 0x409), put16(records, id);
+        put16(records, quint16(value.size() * 2)), put16(records, quint16(strings.size()));
+        for (const QChar c : value)
+            put16(strings, c.unicode());
+    }
+    QByteArray table;
+    put16(table, 0), put16(table, quint16(names.size())), put16(table, quint16(6 + records.size()));
+    tables["name"] = table + records + strings;
+    qToBigEndian<quint16>(licence, tables["OS/2"].data() + 8);
+    const int id = QFontDatabase::addApplicationFontFromData(pdf::trueTypeFile(tables));
+    return id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty() ? QFontDatabase::applicationFontFamilies(id).first()
+                                                                            : QString();
+}
+
+TEST_F(PdfFiles, AFontThatMayNotBeEmbeddedSendsTheWholeFileThroughQt)
+{
+    static const QString family =
+        dejaVuAs(QStringLiteral("Corvessa Vincolato"), QStringLiteral("CorvessaVincolato"), 0x0002);
+    static const QString single = dejaVuAs(QStringLiteral("Corvessa Libero"), QStringLiteral("CorvessaLibero"), 0);
+    ASSERT_EQ(family, QStringLiteral("Corvessa Vincolato"));
+    ASSERT_EQ(single, QStringLiteral("Corvessa Libero"));
+    PageItem restricted = text(QStringLiteral("Testo vincolato"), QRectF(1000, 2000, 5000, 400));
+    style(restricted).font.name = family;
+    const ReportPage plain = page({text(QStringLiteral("Testo libero"), QRectF(1000, 1000, 5000, 400))});
+    const ReportPage mixed = page({text(QStringLiteral("Testo libero"), QRectF(1000, 1000, 5000, 400)), restricted});
+
+    ReportPages pages;
+    pages.pages = {plain, plain};
+    EXPECT_TRUE(PdfExport::fontsEmbeddable(pages));
+    pages.pages = {plain, mixed};
+    EXPECT_FALSE(PdfExport::fontsEmbeddable(pages));
+    // Bold or italic asked of a family without such a face would need a
+    // synthesis our writer does not draw.
+    PageItem free = restricted;
+    style(free).font.name = single;
+    pages.pages = {page({free})};
+    EXPECT_TRUE(PdfExport::fontsEmbeddable(pages));
+    style(free).font.bold = true;
+    pages.pages = {page({free})};
+    EXPECT_FALSE(PdfExport::fontsEmbeddable(pages));
+    style(free).font.bold = false;
+    style(free).font.italic = true;
+    pages.pages = {page({free})};
+    EXPECT_FALSE(PdfExport::fontsEmbeddable(pages));
+
+    const auto producer = [](const QString& pdf) {
+        return QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {pdf}))
+            .split(QLatin1Char('\n'))
+            .filter(QStringLiteral("Producer:"))
+            .join(QString());
+    };
+    const QString own = exportPdf({plain, plain}, QStringLiteral("own.pdf"));
+    EXPECT_TRUE(producer(own).contains(QStringLiteral("Corvessa"))) << producer(own).toStdString();
+    const QString qt = exportPdf({plain, mixed}, QStringLiteral("qt.pdf"));
+    EXPECT_TRUE(producer(qt).contains(QStringLiteral("Qt"))) << producer(qt).toStdString();
+    EXPECT_EQ(textLines(qt), (QStringList{QStringLiteral("Testo libero"), QStringLiteral("Testo libero"),
+                                          QStringLiteral("Testo vincolato")}));
+}
+
+} // namespace
+} // namespace report::test
