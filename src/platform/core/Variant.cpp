@@ -9,13 +9,6 @@ namespace {
 
 const QDate kEpoch(1899, 12, 30);
 
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
 std::int64_t roundToInt64HalfEven(double value)
 {
     return static_cast<std::int64_t>(roundHalfEven(value, 0));
@@ -55,63 +48,15 @@ QDateTime dateTimeFromSerial(double serial)
     return result.addMSecs(msecs);
 }
 
-Variant Variant::null()
-{
-    Variant v;
-    v.m_value = NullTag{};
-    return v;
-}
-
-Variant::Variant(bool value) : m_value(value) {}
-Variant::Variant(std::int16_t value) : m_value(IntegerValue{value}) {}
-Variant::Variant(std::int32_t value) : m_value(value) {}
-Variant::Variant(std::uint8_t value) : m_value(ByteValue{value}) {}
-Variant::Variant(float value) : m_value(value) {}
-Variant::Variant(double value) : m_value(value) {}
-Variant::Variant(Currency value) : m_value(value) {}
-Variant::Variant(DateValue value) : m_value(value) {}
-Variant::Variant(const QDate& value)
-{
-    if (value.isValid())
-        m_value = DateValue{dateSerial(value)};
-    else
-        m_value = NullTag{};
-}
-Variant::Variant(const QDateTime& value)
-{
-    if (value.isValid())
-        m_value = DateValue{dateSerial(value)};
-    else
-        m_value = NullTag{};
-}
-Variant::Variant(const QString& value) : m_value(value) {}
-Variant::Variant(const char* value) : m_value(QString::fromUtf8(value)) {}
-Variant::Variant(const QByteArray& bytes) : m_value(bytes) {}
+Variant::Variant(const QDate& value) : Variant(value.isValid() ? Variant(DateValue{dateSerial(value)}) : null()) {}
+Variant::Variant(const QDateTime& value) : Variant(value.isValid() ? Variant(DateValue{dateSerial(value)}) : null()) {}
+Variant::Variant(const char* value) : Variant(QString::fromUtf8(value)) {}
 
 Variant Variant::fromInt64(std::int64_t value)
 {
     if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max())
         return Variant(static_cast<std::int32_t>(value));
     return Variant(static_cast<double>(value));
-}
-
-VarType Variant::type() const
-{
-    return std::visit(Overloaded{
-                          [](std::monostate) { return VarType::Empty; },
-                          [](NullTag) { return VarType::Null; },
-                          [](IntegerValue) { return VarType::Integer; },
-                          [](std::int32_t) { return VarType::Long; },
-                          [](float) { return VarType::Single; },
-                          [](double) { return VarType::Double; },
-                          [](Currency) { return VarType::Currency; },
-                          [](DateValue) { return VarType::Date; },
-                          [](const QString&) { return VarType::String; },
-                          [](bool) { return VarType::Boolean; },
-                          [](ByteValue) { return VarType::Byte; },
-                          [](const QByteArray&) { return VarType::ByteArray; },
-                      },
-                      m_value);
 }
 
 bool Variant::isNumber() const
@@ -133,27 +78,25 @@ bool Variant::isNumber() const
 double Variant::toDouble(bool* ok) const
 {
     bool good = true;
-    const double result = std::visit(Overloaded{
-                                         [&](std::monostate) { return 0.0; },
-                                         [&](NullTag) { return 0.0; },
-                                         [](IntegerValue v) { return static_cast<double>(v.v); },
-                                         [](std::int32_t v) { return static_cast<double>(v); },
-                                         [](float v) { return static_cast<double>(v); },
-                                         [](double v) { return v; },
-                                         [](Currency v) { return v.toDouble(); },
-                                         [](DateValue v) { return v.serial; },
-                                         [&](const QString& v) {
-                                             const double d = v.trimmed().toDouble(&good);
-                                             return good ? d : 0.0;
-                                         },
-                                         [](bool v) { return v ? -1.0 : 0.0; },
-                                         [](ByteValue v) { return static_cast<double>(v.v); },
-                                         [&](const QByteArray&) {
-                                             good = false;
-                                             return 0.0;
-                                         },
-                                     },
-                                     m_value);
+    double result = 0.0;
+    switch (m_type) {
+    case VarType::Empty:
+    case VarType::Null: break;
+    case VarType::Integer: result = m_value.integer; break;
+    case VarType::Long: result = m_value.longValue; break;
+    case VarType::Single: result = m_value.single; break;
+    case VarType::Double:
+    case VarType::Date: result = m_value.real; break;
+    case VarType::Currency: result = m_value.currency.toDouble(); break;
+    case VarType::String: {
+        const double d = m_value.text.trimmed().toDouble(&good);
+        result = good ? d : 0.0;
+        break;
+    }
+    case VarType::Boolean: result = m_value.boolean ? -1.0 : 0.0; break;
+    case VarType::Byte: result = m_value.byte; break;
+    case VarType::ByteArray: good = false; break;
+    }
     if (ok)
         *ok = good;
     return result;
@@ -165,11 +108,11 @@ std::int64_t Variant::toInt64(bool* ok) const
     case VarType::Long:
         if (ok)
             *ok = true;
-        return std::get<std::int32_t>(m_value);
+        return m_value.longValue;
     case VarType::Integer:
         if (ok)
             *ok = true;
-        return std::get<IntegerValue>(m_value).v;
+        return m_value.integer;
     default:
         break;
     }
@@ -193,10 +136,10 @@ std::int32_t Variant::toLong(bool* ok) const
 
 bool Variant::toBool() const
 {
-    if (const auto* b = std::get_if<bool>(&m_value))
-        return *b;
-    if (const auto* s = std::get_if<QString>(&m_value)) {
-        const QString t = s->trimmed();
+    if (m_type == VarType::Boolean)
+        return m_value.boolean;
+    if (m_type == VarType::String) {
+        const QString t = m_value.text.trimmed();
         if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
             return true;
         if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
@@ -207,10 +150,10 @@ bool Variant::toBool() const
 
 Currency Variant::toCurrency(bool* ok) const
 {
-    if (const auto* c = std::get_if<Currency>(&m_value)) {
+    if (m_type == VarType::Currency) {
         if (ok)
             *ok = true;
-        return *c;
+        return m_value.currency;
     }
     bool good = false;
     const double d = toDouble(&good);
@@ -221,9 +164,9 @@ Currency Variant::toCurrency(bool* ok) const
 
 double Variant::toDateSerial(bool* ok) const
 {
-    if (const auto* s = std::get_if<QString>(&m_value)) {
+    if (m_type == VarType::String) {
         for (const auto* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd"}) {
-            const QDateTime dt = QDateTime::fromString(s->trimmed(), QLatin1String(format));
+            const QDateTime dt = QDateTime::fromString(m_value.text.trimmed(), QLatin1String(format));
             if (dt.isValid()) {
                 if (ok)
                     *ok = true;
@@ -257,40 +200,56 @@ QDateTime Variant::toDateTime() const
 
 QByteArray Variant::toBytes() const
 {
-    if (const auto* b = std::get_if<QByteArray>(&m_value))
-        return *b;
-    if (const auto* s = std::get_if<QString>(&m_value))
-        return s->toUtf8();
+    if (m_type == VarType::ByteArray)
+        return m_value.bytes;
+    if (m_type == VarType::String)
+        return m_value.text.toUtf8();
     return {};
 }
 
 QString Variant::toString() const
 {
-    return std::visit(Overloaded{
-                          [](std::monostate) { return QString(); },
-                          [](NullTag) { return QString(); },
-                          [](IntegerValue v) { return QString::number(v.v); },
-                          [](std::int32_t v) { return QString::number(v); },
-                          [](float v) { return QString::number(static_cast<double>(v), 'g', 7); },
-                          [](double v) { return QString::number(v, 'g', 15); },
-                          [](Currency v) { return v.toPlainString(); },
-                          [](DateValue v) {
-                              const QDateTime dt = dateTimeFromSerial(v.serial);
-                              if (dt.time() == QTime(0, 0))
-                                  return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-                              return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                          },
-                          [](const QString& v) { return v; },
-                          [](bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); },
-                          [](ByteValue v) { return QString::number(v.v); },
-                          [](const QByteArray& v) { return QString::fromLatin1(v); },
-                      },
-                      m_value);
+    switch (m_type) {
+    case VarType::Empty:
+    case VarType::Null: return QString();
+    case VarType::Integer: return QString::number(m_value.integer);
+    case VarType::Long: return QString::number(m_value.longValue);
+    case VarType::Single: return QString::number(static_cast<double>(m_value.single), 'g', 7);
+    case VarType::Double: return QString::number(m_value.real, 'g', 15);
+    case VarType::Currency: return m_value.currency.toPlainString();
+    case VarType::Date: {
+        const QDateTime dt = dateTimeFromSerial(m_value.real);
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case VarType::String: return m_value.text;
+    case VarType::Boolean: return m_value.boolean ? QStringLiteral("True") : QStringLiteral("False");
+    case VarType::Byte: return QString::number(m_value.byte);
+    case VarType::ByteArray: return QString::fromLatin1(m_value.bytes);
+    }
+    return QString();
 }
 
 bool operator==(const Variant& a, const Variant& b)
 {
-    return a.m_value == b.m_value;
+    if (a.m_type != b.m_type)
+        return false;
+    switch (a.m_type) {
+    case VarType::Empty:
+    case VarType::Null: return true;
+    case VarType::Integer: return a.m_value.integer == b.m_value.integer;
+    case VarType::Long: return a.m_value.longValue == b.m_value.longValue;
+    case VarType::Single: return a.m_value.single == b.m_value.single;
+    case VarType::Double:
+    case VarType::Date: return a.m_value.real == b.m_value.real;
+    case VarType::Currency: return a.m_value.currency == b.m_value.currency;
+    case VarType::String: return a.m_value.text == b.m_value.text;
+    case VarType::Boolean: return a.m_value.boolean == b.m_value.boolean;
+    case VarType::Byte: return a.m_value.byte == b.m_value.byte;
+    case VarType::ByteArray: return a.m_value.bytes == b.m_value.bytes;
+    }
+    return false;
 }
 
 bool Variant::sameValue(const Variant& other) const
@@ -308,9 +267,9 @@ bool Variant::sameValue(const Variant& other) const
     if ((a == VarType::Date || isNumber()) && (b == VarType::Date || other.isNumber()))
         return toDouble() == other.toDouble();
     if (a == VarType::String && b == VarType::String)
-        return std::get<QString>(m_value) == std::get<QString>(other.m_value);
+        return m_value.text == other.m_value.text;
     if (a == VarType::ByteArray && b == VarType::ByteArray)
-        return std::get<QByteArray>(m_value) == std::get<QByteArray>(other.m_value);
+        return m_value.bytes == other.m_value.bytes;
     return false;
 }
 

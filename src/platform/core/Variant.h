@@ -7,7 +7,8 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
-#include <variant>
+#include <cstring>
+#include <new>
 
 namespace core {
 
@@ -43,34 +44,65 @@ QDateTime dateTimeFromSerial(double serial);
 // A tagged value in which Empty (never assigned) and Null (no data) differ.
 // Conversions are those the stored data needs, each documented below, and
 // are locale-neutral: text for display goes through the formatting functions.
+//
+// A result set holds millions of these, so the tag is read inline and only a
+// text or bytes needs more than a plain copy; a value can be moved by copying
+// its bytes, as Qt moves its own containers' elements.
 class Variant {
 public:
-    Variant() = default; // Empty
-    static Variant null();
-    Variant(bool value);
-    Variant(std::int16_t value);
-    Variant(std::int32_t value);
-    Variant(std::uint8_t value);
-    Variant(float value);
-    Variant(double value);
-    Variant(Currency value);
-    Variant(DateValue value);
+    Variant() noexcept {} // Empty
+    ~Variant() { release(); }
+    Variant(const Variant& other) { copyFrom(other); }
+    Variant(Variant&& other) noexcept { relocateFrom(other); }
+    Variant& operator=(const Variant& other)
+    {
+        if (this != &other) {
+            Variant copy(other);
+            release();
+            relocateFrom(copy);
+        }
+        return *this;
+    }
+    Variant& operator=(Variant&& other) noexcept
+    {
+        if (this != &other) {
+            release();
+            relocateFrom(other);
+        }
+        return *this;
+    }
+
+    static Variant null()
+    {
+        Variant v;
+        v.m_type = VarType::Null;
+        return v;
+    }
+    Variant(bool value) : m_type(VarType::Boolean) { m_value.boolean = value; }
+    Variant(std::int16_t value) : m_type(VarType::Integer) { m_value.integer = value; }
+    Variant(std::int32_t value) : m_type(VarType::Long) { m_value.longValue = value; }
+    Variant(std::uint8_t value) : m_type(VarType::Byte) { m_value.byte = value; }
+    Variant(float value) : m_type(VarType::Single) { m_value.single = value; }
+    Variant(double value) : m_type(VarType::Double) { m_value.real = value; }
+    Variant(Currency value) : m_type(VarType::Currency) { new (&m_value.currency) Currency(value); }
+    Variant(DateValue value) : m_type(VarType::Date) { m_value.real = value.serial; }
     Variant(const QDate& value);
     Variant(const QDateTime& value);
-    Variant(const QString& value);
+    Variant(const QString& value) : m_type(VarType::String) { new (&m_value.text) QString(value); }
+    Variant(QString&& value) : m_type(VarType::String) { new (&m_value.text) QString(std::move(value)); }
     Variant(const char* value);
-    Variant(const QByteArray& bytes);
+    Variant(const QByteArray& bytes) : m_type(VarType::ByteArray) { new (&m_value.bytes) QByteArray(bytes); }
 
     // 64-bit integers arrive from the engine; they become Long when they fit, else Double.
     static Variant fromInt64(std::int64_t value);
 
-    VarType type() const;
-    bool isEmpty() const { return type() == VarType::Empty; }
-    bool isNull() const { return type() == VarType::Null; }
+    VarType type() const { return m_type; }
+    bool isEmpty() const { return m_type == VarType::Empty; }
+    bool isNull() const { return m_type == VarType::Null; }
     bool isEmptyOrNull() const { return isEmpty() || isNull(); }
-    bool isString() const { return type() == VarType::String; }
-    bool isDate() const { return type() == VarType::Date; }
-    bool isBytes() const { return type() == VarType::ByteArray; }
+    bool isString() const { return m_type == VarType::String; }
+    bool isDate() const { return m_type == VarType::Date; }
+    bool isBytes() const { return m_type == VarType::ByteArray; }
     // A number subtype: Integer, Long, Single, Double, Currency, Byte, Boolean.
     bool isNumber() const;
 
@@ -98,20 +130,50 @@ public:
     QString debugString() const;
 
 private:
-    struct NullTag {
-        friend bool operator==(NullTag, NullTag) { return true; }
+    union Payload {
+        Payload() noexcept {}
+        ~Payload() {}
+        bool boolean;
+        std::int16_t integer;
+        std::int32_t longValue;
+        std::uint8_t byte;
+        float single;
+        double real; // Double, and a Date's serial
+        Currency currency;
+        QString text;
+        QByteArray bytes;
     };
-    struct IntegerValue {
-        std::int16_t v;
-        friend bool operator==(IntegerValue, IntegerValue) = default;
-    };
-    struct ByteValue {
-        std::uint8_t v;
-        friend bool operator==(ByteValue, ByteValue) = default;
-    };
-    using Storage = std::variant<std::monostate, NullTag, IntegerValue, std::int32_t, float, double,
-                                 Currency, DateValue, QString, bool, ByteValue, QByteArray>;
-    Storage m_value;
+
+    void release() noexcept
+    {
+        if (m_type == VarType::String)
+            m_value.text.~QString();
+        else if (m_type == VarType::ByteArray)
+            m_value.bytes.~QByteArray();
+    }
+    void copyFrom(const Variant& other)
+    {
+        if (other.m_type == VarType::String)
+            new (&m_value.text) QString(other.m_value.text);
+        else if (other.m_type == VarType::ByteArray)
+            new (&m_value.bytes) QByteArray(other.m_value.bytes);
+        else
+            std::memcpy(static_cast<void*>(&m_value), static_cast<const void*>(&other.m_value), sizeof(double));
+        m_type = other.m_type;
+    }
+    // Takes over the other's value, which is left Empty and owns nothing:
+    // QString and QByteArray may be moved by their bytes.
+    void relocateFrom(Variant& other) noexcept
+    {
+        std::memcpy(static_cast<void*>(&m_value), static_cast<const void*>(&other.m_value), sizeof m_value);
+        m_type = other.m_type;
+        other.m_type = VarType::Empty;
+    }
+
+    Payload m_value;
+    VarType m_type = VarType::Empty;
 };
 
 } // namespace core
+
+Q_DECLARE_TYPEINFO(core::Variant, Q_RELOCATABLE_TYPE);

@@ -55,3 +55,49 @@ TEST(Variant, LongRoundsHalfToEven)
     EXPECT_EQ(Variant(3.5).toLong(), 4);
     EXPECT_EQ(Variant(QStringLiteral(" 42 ")).toLong(), 42);
 }
+
+// Every subtype keeps its value through copies, moves, assignments over a
+// value of another subtype, and a container that moves its elements as it grows.
+TEST(Variant, EverySubtypeSurvivesCopiesMovesAndAGrowingContainer)
+{
+    const QVector<Variant> values{Variant(),
+                                  Variant::null(),
+                                  Variant(true),
+                                  Variant(std::int16_t(-12)),
+                                  Variant(std::int32_t(2000000000)),
+                                  Variant(std::uint8_t(200)),
+                                  Variant(1.5f),
+                                  Variant(-1234.5678),
+                                  Variant(core::Currency::fromDouble(99.1234)),
+                                  Variant(QDate(2024, 2, 29)),
+                                  Variant(QStringLiteral("Studio Bianchi")),
+                                  Variant(QByteArray("\x00\x01\xff", 3))};
+    for (const Variant& v : values) {
+        SCOPED_TRACE(v.debugString().toStdString());
+        const Variant copy(v);
+        EXPECT_EQ(copy, v);
+        Variant source(v);
+        const Variant moved(std::move(source));
+        EXPECT_EQ(moved, v);
+        for (const Variant& other : values) {
+            Variant target(other);
+            target = v;
+            EXPECT_EQ(target, v);
+            Variant fromMove(other);
+            Variant temporary(v);
+            fromMove = std::move(temporary);
+            EXPECT_EQ(fromMove, v);
+        }
+        Variant self(v);
+        const Variant& alias = self;
+        self = alias;
+        EXPECT_EQ(self, v);
+    }
+    QVector<Variant> grown;
+    for (int i = 0; i < 200; ++i)
+        grown.append(values[i % values.size()]);
+    grown.insert(0, Variant(QStringLiteral("prima")));
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(grown[i + 1], values[i % values.size()]);
+    EXPECT_EQ(grown.front().toString(), QStringLiteral("prima"));
+}
