@@ -31,7 +31,7 @@ private:
         // Criteria may name a column in brackets.
         if (bare.startsWith(QLatin1Char('[')) && bare.endsWith(QLatin1Char(']')))
             bare = bare.mid(1, bare.size() - 2);
-        return m_store.columnIndex.value(bare.toLower(), -1);
+        return m_store.columnIndex.value(ColumnName{bare}, -1);
     }
 
     const RowStore& m_store;
@@ -455,7 +455,7 @@ int RecordsetImpl::fieldIndex(const QString& name) const
         }
         return -1;
     }
-    return m_store->columnIndex.value(name.toLower(), -1);
+    return m_store->columnIndex.value(ColumnName{name}, -1);
 }
 
 int RecordsetImpl::checkedIndex(const QString& name) const
@@ -476,6 +476,11 @@ const ColumnMeta& RecordsetImpl::column(int index) const
 
 core::Variant RecordsetImpl::value(int index)
 {
+    // A report or a view reads every value of every row: the usual case, a
+    // live row of an unchanged view, is answered without the checks below.
+    if (m_store && m_current && !m_currentGone && m_viewValid && m_viewGeneration == m_store->generation
+        && index >= 0 && index < m_store->columns.size() && index < m_current->values.size())
+        return std::as_const(m_current->values)[index];
     column(index);
     Row& row = currentRow();
     if (index >= row.values.size())

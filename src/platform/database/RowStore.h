@@ -12,6 +12,24 @@
 
 namespace db {
 
+// A column name that hashes and compares without regard to case, so a lookup
+// by name allocates nothing (rows are read by name once per value in places).
+struct ColumnName {
+    QString name;
+    friend bool operator==(const ColumnName& a, const ColumnName& b)
+    {
+        return a.name.compare(b.name, Qt::CaseInsensitive) == 0;
+    }
+};
+
+inline size_t qHash(const ColumnName& key, size_t seed = 0)
+{
+    size_t h = seed;
+    for (const QChar c : key.name)
+        h = h * 31 + c.toCaseFolded().unicode();
+    return h;
+}
+
 // One fetched or added row. `original` is filled at the first edit and holds the
 // values as read (or as last written); empty while the row is unchanged.
 struct Row {
@@ -29,7 +47,7 @@ using RowPtr = std::shared_ptr<Row>;
 // The rows and columns that a recordset and its clones share.
 struct RowStore {
     QVector<ColumnMeta> columns;
-    QHash<QString, int> columnIndex; // lower-case name -> index
+    QHash<ColumnName, int> columnIndex; // the first column of each name
     QHash<QString, TableMeta> tables; // base tables by lower-case name
     std::vector<RowPtr> rows;         // fetch order; added rows at the end
     Bookmark nextBookmark = 1;
@@ -46,7 +64,7 @@ struct RowStore {
         columns = std::move(newColumns);
         columnIndex.clear();
         for (int i = 0; i < columns.size(); ++i) {
-            const QString key = columns[i].name.toLower();
+            const ColumnName key{columns[i].name};
             if (!columnIndex.contains(key))
                 columnIndex.insert(key, i);
         }

@@ -320,7 +320,9 @@ void SqliteBackend::open(const QString& path, int busyTimeoutMs)
 
     sqlite3* db = nullptr;
     const QByteArray name = path.toUtf8();
-    const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // A connection is used by one thread at a time, so the engine's own lock
+    // around every call (two per value read) is only cost.
+    const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const DbError error = errorFrom(db, rc, path);
         sqlite3_close_v2(db);
@@ -455,10 +457,10 @@ ResultSet SqliteBackend::query(const QString& sql, const QVector<std::optional<D
         result.columns << column;
     }
     for (; more; more = statement.step()) {
-        QVector<core::Variant> row;
-        row.reserve(count);
+        QVector<core::Variant> row(count);
+        core::Variant* cell = row.data();
         for (int i = 0; i < count; ++i)
-            row << readColumn(st, i, types[i]);
+            cell[i] = readColumn(st, i, types[i]);
         result.rows << std::move(row);
     }
     // An expression column without a stated type takes the type its values have.
