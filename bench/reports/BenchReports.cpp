@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -249,38 +250,45 @@ std::pair<double, int> leggiGrezzo(int id)
     return {secondi, righe};
 }
 
-// The report's query through the data layer, every value read, beside the raw read.
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The report's query through the data layer, every value read, beside the raw
+// read: five runs of each, taken in turn so that both meet the same machine.
 void BM_Query(benchmark::State& state)
 {
     const int id = static_cast<int>(state.range(0));
     database();
     const QString sql = sqlDelReport(id);
-    double migliore = 1e9;
-    int righe = 0;
+    std::vector<double> strato, grezzo;
+    int righe = 0, righeGrezze = 0;
     for (auto _ : state) {
-        const auto inizio = std::chrono::steady_clock::now();
-        db::Recordset rs;
-        rs.open(sql, session().dataConStr, db::CursorType::Static, db::LockType::ReadOnly);
-        righe = 0;
-        for (; !rs.eof(); rs.moveNext()) {
-            ++righe;
-            for (int c = 0; c < rs.fieldCount(); ++c)
-                benchmark::DoNotOptimize(rs.value(c));
+        for (int i = 0; i < 5; ++i) {
+            const auto inizio = std::chrono::steady_clock::now();
+            {
+                db::Recordset rs;
+                rs.open(sql, session().dataConStr, db::CursorType::Static, db::LockType::ReadOnly);
+                righe = 0;
+                for (; !rs.eof(); rs.moveNext()) {
+                    ++righe;
+                    for (int c = 0; c < rs.fieldCount(); ++c)
+                        benchmark::DoNotOptimize(rs.value(c));
+                }
+                strato.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count());
+            }
+            const auto [s, n] = leggiGrezzo(id);
+            grezzo.push_back(s);
+            righeGrezze = n;
         }
-        migliore = std::min(migliore, std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count());
-    }
-    double grezzo = 1e9;
-    int righeGrezze = 0;
-    for (int i = 0; i < 3; ++i) {
-        const auto [s, n] = leggiGrezzo(id);
-        grezzo = std::min(grezzo, s);
-        righeGrezze = n;
     }
     state.counters["rows"] = righe;
     state.counters["raw_rows"] = righeGrezze;
-    state.counters["layer_ms"] = migliore * 1000;
-    state.counters["raw_ms"] = grezzo * 1000;
-    state.counters["ratio"] = migliore / grezzo;
+    state.counters["layer_ms"] = mediana(strato) * 1000;
+    state.counters["raw_ms"] = mediana(grezzo) * 1000;
+    state.counters["ratio"] = mediana(strato) / mediana(grezzo);
 }
 
 // The report object of a report, as the chooser makes it (captions aside).
@@ -417,7 +425,7 @@ void BM_DocumentsBesideListPdf(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Query)->DenseRange(2, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Query)->DenseRange(2, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Phases)->DenseRange(2, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RunPdf)->DenseRange(2, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RunExcel)->DenseRange(2, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
