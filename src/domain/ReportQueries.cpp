@@ -124,6 +124,8 @@ QVector<ClienteScelta> LeggiClientiScelta(const QString& connectionString, std::
 bool QueryVuota(const QString& connectionString, const QString& sql)
 {
     db::Recordset rs;
+    // The first row answers; the rest of a year's documents need not be read.
+    rs.setMaxRecords(1);
     rs.open(sql, connectionString, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     return rs.eof();
 }

@@ -59,8 +59,9 @@ public:
 
     // Runs one or more statements in the engine's dialect; returns the rows changed.
     virtual long execute(const QString& sql) = 0;
-    // Runs a query. `resultTypes` give a type to expression columns the engine cannot type.
-    virtual ResultSet query(const QString& sql, const QVector<std::optional<DataType>>& resultTypes) = 0;
+    // Runs a query. `resultTypes` give a type to expression columns the engine
+    // cannot type; `maxRows` above 0 stops the reading after that many rows.
+    virtual ResultSet query(const QString& sql, const QVector<std::optional<DataType>>& resultTypes, int maxRows) = 0;
 
     // begin() takes the write lock at once.
     virtual void begin() = 0;

@@ -3,6 +3,8 @@
 #include "platform/database/ConnectionImpl.h"
 #include "platform/database/RecordsetImpl.h"
 
+#include <algorithm>
+
 namespace db {
 
 Bookmark RowHandle::bookmark() const
@@ -37,6 +39,16 @@ void Recordset::setCursorType(CursorType type)
 void Recordset::setLockType(LockType type)
 {
     m_impl->lockType = type;
+}
+
+void Recordset::setMaxRecords(int rows)
+{
+    m_impl->maxRecords = std::max(0, rows);
+}
+
+int Recordset::maxRecords() const
+{
+    return m_impl->maxRecords;
 }
 
 CursorType Recordset::cursorType() const

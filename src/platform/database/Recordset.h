@@ -71,6 +71,10 @@ public:
     void setLockType(LockType type);
     CursorType cursorType() const;
     LockType lockType() const;
+    // At most this many rows are read by the next open or requery (0: all of
+    // them), for a caller that only asks whether a query selects anything.
+    void setMaxRecords(int rows);
+    int maxRecords() const;
 
     // Opens on an SQL text (CommandType::Text) or a table name (CommandType::Table).
     void open(const QString& source, const Connection& connection, CursorType cursor = CursorType::Unspecified,

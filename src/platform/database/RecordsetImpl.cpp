@@ -71,7 +71,7 @@ void RecordsetImpl::open(const QString& source, std::shared_ptr<ConnectionImpl> 
         connection->execute(jetSql);
         return;
     }
-    ResultSet result = connection->backend().query(translation.sql, translation.resultTypes);
+    ResultSet result = connection->backend().query(translation.sql, translation.resultTypes, maxRecords);
     auto store = std::make_shared<RowStore>();
     store->source = source;
     store->jetSql = jetSql;
@@ -1133,7 +1133,7 @@ void RecordsetImpl::requery()
         throw errors::objectClosed();
     m_editMode = EditMode::None;
     const jet::Translation translation = m_connection->translate(m_store->jetSql);
-    fill(m_connection->backend().query(translation.sql, translation.resultTypes));
+    fill(m_connection->backend().query(translation.sql, translation.resultTypes, maxRecords));
     m_keepVisible.clear();
     resetCursor();
 }

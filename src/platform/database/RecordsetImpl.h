@@ -27,6 +27,7 @@ public:
     CursorType cursorType = CursorType::Unspecified;
     LockType lockType = LockType::Unspecified;
     CursorLocation cursorLocation = CursorLocation::Client;
+    int maxRecords = 0; // 0: every row
 
     void open(const QString& source, std::shared_ptr<ConnectionImpl> connection, CursorType cursor, LockType lock,
               CommandType command);

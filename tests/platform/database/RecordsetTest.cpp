@@ -82,6 +82,28 @@ TEST_F(RecordsetTest, NavigatesFetchedRowsAndKeepsNoStatementOpen)
     EXPECT_EQ(rs.fieldIndex(QStringLiteral("nessuno")), -1);
 }
 
+TEST_F(RecordsetTest, MaxRecordsReadsOnlyTheFirstRowsAndLeavesTheFileFree)
+{
+    for (int i = 1; i <= 5; ++i)
+        insertDoc(i, QStringLiteral("d%1").arg(i), QStringLiteral("1"), QDate(2024, 1, i));
+    db::Recordset rs;
+    rs.setMaxRecords(2);
+    rs.open(QStringLiteral("SELECT * FROM Doc ORDER BY docNo DESC"), connection, db::CursorType::ForwardOnly);
+    EXPECT_EQ(numbers(rs), (QVector<int>{5, 4}));
+    // The statement was not left half read: another machine writes at once.
+    db::Connection other = otherConnection();
+    other.beginTrans();
+    other.execute(QStringLiteral("DELETE * FROM Doc WHERE docNo = 5"));
+    other.commitTrans();
+    rs.requery();
+    EXPECT_EQ(numbers(rs), (QVector<int>{4, 3}));
+
+    db::Recordset all;
+    all.open(QStringLiteral("SELECT * FROM Doc"), connection, db::CursorType::ForwardOnly);
+    EXPECT_EQ(all.maxRecords(), 0);
+    EXPECT_EQ(all.recordCount(), 4);
+}
+
 TEST_F(RecordsetTest, ValuesComeBackWithTheirJetTypes)
 {
     connection.execute(QStringLiteral("INSERT INTO Doc (docNo, docDesc, docTot, docData, docPagata, docNote) "

@@ -411,7 +411,7 @@ long SqliteBackend::execute(const QString& sql)
     return changed;
 }
 
-ResultSet SqliteBackend::query(const QString& sql, const QVector<std::optional<DataType>>& resultTypes)
+ResultSet SqliteBackend::query(const QString& sql, const QVector<std::optional<DataType>>& resultTypes, int maxRows)
 {
     ensureOpen();
     Statement statement(m_db, sql, m_path);
@@ -456,7 +456,7 @@ ResultSet SqliteBackend::query(const QString& sql, const QVector<std::optional<D
         types << column.type;
         result.columns << column;
     }
-    for (; more; more = statement.step()) {
+    for (; more; more = maxRows <= 0 || result.rows.size() < maxRows ? statement.step() : false) {
         QVector<core::Variant> row(count);
         core::Variant* cell = row.data();
         for (int i = 0; i < count; ++i)

@@ -25,7 +25,7 @@ public:
     bool isOpen() const override { return m_db != nullptr; }
 
     long execute(const QString& sql) override;
-    ResultSet query(const QString& sql, const QVector<std::optional<DataType>>& resultTypes) override;
+    ResultSet query(const QString& sql, const QVector<std::optional<DataType>>& resultTypes, int maxRows) override;
 
     void begin() override;
     void commit() override;
