@@ -193,8 +193,10 @@ bool Avanzamento::avanza(const report::Progress& p)
                 m_finestra->lblPercent->setText(QStringLiteral("%1%").arg(p.pages > 0 ? p.page * 100 / p.pages : 0));
             } else if (p.page > 0) {
                 m_finestra->lblPage->setText(QStringLiteral("Paginazione in corso: pagina %1").arg(p.page));
-            } else {
+            } else if (p.rows > 0) {
                 m_finestra->lblPage->setText(QStringLiteral("Lettura dei dati: %1 documenti").arg(p.rows));
+            } else {
+                m_finestra->lblPage->setText(QStringLiteral("Lettura dei dati in corso"));
             }
         }
         QApplication::processEvents();

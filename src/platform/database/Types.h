@@ -79,7 +79,8 @@ enum class ErrorKind {
     Conflict,        // the row was changed or deleted by another user
     TooLong,         // a text longer than its column
     Constraint,      // duplicate key, required value missing, value out of range
-    InvalidOperation // the call does not fit the object's state (closed, EOF, read-only)
+    InvalidOperation, // the call does not fit the object's state (closed, EOF, read-only)
+    Interrupted       // a statement stopped by the user (see QueryProgress)
 };
 
 // Error numbers the data layer gives its errors; callers compare them, users never read them.

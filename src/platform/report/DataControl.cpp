@@ -2,7 +2,9 @@
 
 #include "platform/report/ReportError.h"
 
+#include "platform/database/QueryProgress.h"
 #include "platform/database/Recordset.h"
+#include "platform/database/Types.h"
 
 namespace report {
 
@@ -32,12 +34,27 @@ db::Recordset& DataControl::recordset()
     return *m_recordset;
 }
 
-void DataControl::open()
+void DataControl::open(const ProgressHandler& progress)
 {
     close();
     auto rs = std::make_shared<db::Recordset>();
     rs->setCursorLocation(db::CursorLocation::Client);
-    rs->open(m_source, m_connectionString, db::CursorType::Static, db::LockType::ReadOnly, db::CommandType::Text);
+    // A year's rows of a big file keep the engine busy for a while: the
+    // window stays painted and its stop is heard during the query too.
+    db::QueryProgress listening([&progress] {
+        try {
+            return !progress || progress(Progress{Progress::Stage::Paginating, 0, 0, 0});
+        } catch (...) {
+            return false;
+        }
+    });
+    try {
+        rs->open(m_source, m_connectionString, db::CursorType::Static, db::LockType::ReadOnly, db::CommandType::Text);
+    } catch (const db::DbError&) {
+        if (listening.stopped())
+            throw Cancelled();
+        throw;
+    }
     if (!m_sort.isEmpty())
         rs->setSort(m_sort);
     m_recordset = std::move(rs);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Variant.h"
+#include "platform/report/Progress.h"
 
 #include <QString>
 #include <memory>
@@ -41,8 +42,10 @@ public:
     bool isOpen() const { return static_cast<bool>(m_recordset); }
 
     // For the report's run: open (static, read-only, client-side), walk, close.
-    // Failures of the data-access layer reach the caller as they are.
-    void open();
+    // Failures of the data-access layer reach the caller as they are. While
+    // the query runs, `progress` hears it now and then; when it says stop,
+    // open() throws Cancelled.
+    void open(const ProgressHandler& progress = {});
     bool eof() const;
     void moveNext();
     int columnCount() const;

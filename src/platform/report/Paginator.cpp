@@ -116,7 +116,7 @@ bool Paginator::fetchNext()
     auto& dc = r.m_dataControl;
     if (dc.isBound()) {
         if (!m_opened) {
-            dc.open();
+            dc.open(r.m_progress);
             m_opened = true;
             for (int c = 0; c < dc.columnCount(); ++c) {
                 const QString name = dc.columnName(c);

@@ -93,5 +93,36 @@ TEST_F(BoundReport, AFailingQueryReachesTheCallerWithTheLayoutIntact)
     EXPECT_EQ(report.saveLayout(), before);
 }
 
+// A query that keeps the engine busy (every pair of pairs of 40 clients,
+// 2.5 million rows to group) hears the progress handler while it runs; a
+// stop ends the run at once with no pages, and the next run reads again.
+TEST_F(BoundReport, AStopDuringALongQueryEndsTheRunWithNothing)
+{
+    db::Connection c;
+    c.open(connectionString);
+    for (int i = 0; i < 36; ++i)
+        c.execute(QStringLiteral("INSERT INTO CliFor (cliNome, cliImporto) VALUES ('Cliente %1', 1)").arg(i));
+    c.close();
+    report.dataControl().setSource(QStringLiteral(
+        "SELECT a.cliNome, Sum(b.cliImporto) AS cliImporto FROM CliFor AS a, CliFor AS b, CliFor AS c, CliFor AS d "
+        "GROUP BY a.cliNome ORDER BY a.cliNome"));
+    report.setFetchData({});
+    int heard = 0;
+    report.setProgressHandler([&](const Progress& p) {
+        EXPECT_EQ(p.rows, 0); // still inside the query: no row delivered yet
+        return ++heard < 2;
+    });
+    EXPECT_THROW(report.run(), Cancelled);
+    EXPECT_EQ(heard, 2);
+    EXPECT_FALSE(report.hasRun());
+    EXPECT_TRUE(report.pages().isEmpty());
+    EXPECT_FALSE(report.isRunning());
+
+    report.setProgressHandler({});
+    report.dataControl().setSource(QStringLiteral("SELECT cliNome, cliImporto FROM CliFor WHERE cliNome LIKE 'A*'"));
+    report.run();
+    EXPECT_EQ(texts(QStringLiteral("txtcliNome")).size(), 2);
+}
+
 } // namespace
 } // namespace report::test

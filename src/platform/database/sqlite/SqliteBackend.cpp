@@ -1,6 +1,7 @@
 #include "platform/database/sqlite/SqliteBackend.h"
 
 #include "platform/database/DbErrors.h"
+#include "platform/database/QueryProgress.h"
 #include "platform/database/jet/SqliteExtensions.h"
 #include "platform/database/jet/StorageTypes.h"
 #include "platform/database/sqlite/SqliteError.h"
@@ -335,6 +336,10 @@ void SqliteBackend::open(const QString& path, int busyTimeoutMs)
     // matches nothing). Refused, it fails as an unknown column.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_busy_timeout(db, busyTimeoutMs);
+    // Every few thousand steps of a statement: a caller waiting on a long
+    // query can keep its window painting and stop it (QueryProgress).
+    sqlite3_progress_handler(
+        db, 10000, [](void*) { return QueryProgress::poll() ? 0 : 1; }, nullptr);
     m_db = db;
     m_path = path;
     m_filePath = file;

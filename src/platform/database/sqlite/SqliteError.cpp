@@ -74,6 +74,8 @@ DbError errorFrom(sqlite3* db, int rc, const QString& givenPath)
     case SQLITE_TOOBIG:
         return DbError(ErrorKind::TooLong, ErrorNumber::TooLong,
                        QStringLiteral("Il valore è troppo grande per il database."));
+    case SQLITE_INTERRUPT:
+        return DbError(ErrorKind::Interrupted, ErrorNumber::Unspecified, QStringLiteral("Operazione annullata."));
     case SQLITE_FULL:
         return DbError(ErrorKind::Other, ErrorNumber::Unspecified,
                        QStringLiteral("Spazio esaurito sul disco del database."));
