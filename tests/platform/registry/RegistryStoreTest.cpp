@@ -200,7 +200,13 @@ TEST_F(RegistryStoreTest, AProgramKilledWhileWritingLeavesAWholeFileAndNothingIn
         f.write(original.readAll());
     }
     const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
-    for (const QString& file : {cut, copy}) {
+    // A kill that came in the middle of a save where the temporary file could
+    // not stay nameless left one too; all are taken as settled long since.
+    QStringList leftovers{cut, copy};
+    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("registry.json.??????")}, QDir::Files | QDir::Hidden))
+        if (!leftovers.contains(QDir(dir.path()).filePath(name)))
+            leftovers << QDir(dir.path()).filePath(name);
+    for (const QString& file : std::as_const(leftovers)) {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
