@@ -24,11 +24,6 @@ QFont twipsFont(const FontSpec& spec)
     return font;
 }
 
-static size_t qHash(const FontSpec& f, size_t seed = 0)
-{
-    return qHashMulti(seed, f.name, f.size, f.bold, f.italic, f.underline, f.strikethrough);
-}
-
 namespace {
 
 int textFlags(const PageItem& item)

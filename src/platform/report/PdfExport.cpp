@@ -25,11 +25,6 @@ QPageSize pageSizeOf(const ReportPage& page)
 
 } // namespace
 
-static size_t qHash(const FontSpec& f, size_t seed = 0)
-{
-    return qHashMulti(seed, f.name, f.size, f.bold, f.italic, f.underline, f.strikethrough);
-}
-
 bool PdfExport::fontsEmbeddable(const ReportPages& pages)
 {
     QSet<FontSpec> checked;
