@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <atomic>
+#include <libdeflate.h>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
@@ -23,7 +24,9 @@ namespace report {
 namespace {
 
 // Content streams are written often and read once: the fastest compression
-// keeps most of the gain at a fraction of the time.
+// keeps most of the gain at a fraction of the time. They are the bulk of a
+// long report's work, so they go through libdeflate, which at its fastest
+// level takes a quarter of zlib's time for a smaller stream.
 constexpr int kContentLevel = 1;
 constexpr int kDataLevel = 6;
 constexpr qsizetype kFlushSize = 1 << 20;
@@ -39,6 +42,33 @@ QByteArray deflated(const QByteArray& data, int level)
     packed.remove(0, 4);
     return packed;
 }
+
+// Compresses page contents into zlib streams, as FlateDecode reads them.
+// One per thread: it holds its working memory from page to page.
+class ContentPacker {
+public:
+    ContentPacker() : m_compressor(libdeflate_alloc_compressor(kContentLevel)) {}
+    ~ContentPacker() { libdeflate_free_compressor(m_compressor); }
+    ContentPacker(const ContentPacker&) = delete;
+    ContentPacker& operator=(const ContentPacker&) = delete;
+
+    QByteArray pack(const QByteArray& content)
+    {
+        if (!m_compressor)
+            throw std::bad_alloc();
+        QByteArray packed(qsizetype(libdeflate_zlib_compress_bound(m_compressor, size_t(content.size()))),
+                          Qt::Uninitialized);
+        const size_t size = libdeflate_zlib_compress(m_compressor, content.constData(), size_t(content.size()),
+                                                     packed.data(), size_t(packed.size()));
+        if (size == 0) // the bound leaves room: cannot happen
+            throw std::bad_alloc();
+        packed.resize(qsizetype(size));
+        return packed;
+    }
+
+private:
+    libdeflate_compressor* m_compressor;
+};
 
 // A number with up to `decimals` (2 or 3) decimals and a blank after it;
 // returns its length.
@@ -353,11 +383,16 @@ struct PdfWriter::Private {
         auto promise = std::make_shared<std::promise<std::vector<QByteArray>>>();
         pending.push_back(Batch{std::move(gathered), promise->get_future()});
         pool.start([promise, contents = std::move(gatheredContents)]() {
-            std::vector<QByteArray> packed;
-            packed.reserve(contents.size());
-            for (const QByteArray& content : contents)
-                packed.push_back(deflated(content, kContentLevel));
-            promise->set_value(std::move(packed));
+            try {
+                std::vector<QByteArray> packed;
+                packed.reserve(contents.size());
+                ContentPacker packer;
+                for (const QByteArray& content : contents)
+                    packed.push_back(packer.pack(content));
+                promise->set_value(std::move(packed));
+            } catch (...) {
+                promise->set_exception(std::current_exception());
+            }
         });
         gathered.clear();
         gatheredContents.clear();
@@ -426,6 +461,71 @@ public:
     virtual void encoded(Font& font, const QRawFont& raw, const QList<quint32>& glyphs, const QString& text) = 0;
 
     const quint64 writer; // the writer whose fonts and pictures the names stand for
+
+    // The path of an ellipse or a rounded rectangle: a report draws the same
+    // boxes on every page.
+    const QByteArray& outline(PageCanvas::Shape shape, const QRectF& rect)
+    {
+        const OutlineKey key{shape, rect.x(), rect.y(), rect.width(), rect.height()};
+        auto it = m_outlines.constFind(key);
+        if (it != m_outlines.constEnd())
+            return *it;
+        QPainterPath path;
+        if (shape == PageCanvas::Shape::Ellipse)
+            path.addEllipse(rect);
+        else
+            path.addRoundedRect(rect, 15, 15, Qt::RelativeSize);
+        if (m_outlines.size() >= 1024)
+            m_outlines.clear();
+        return *m_outlines.insert(key, pathOperators(path));
+    }
+
+private:
+    struct OutlineKey {
+        PageCanvas::Shape shape;
+        double x, y, width, height;
+        bool operator==(const OutlineKey&) const = default;
+    };
+    friend size_t qHash(const OutlineKey& k, size_t seed)
+    {
+        return qHashMulti(seed, int(k.shape), k.x, k.y, k.width, k.height);
+    }
+
+    static QByteArray pathOperators(const QPainterPath& path)
+    {
+        QByteArray out;
+        auto point = [&](const QPointF& p) {
+            number(out, p.x());
+            number(out, p.y());
+        };
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            switch (e.type) {
+            case QPainterPath::MoveToElement:
+                if (i > 0)
+                    out.append("h ");
+                point(e);
+                out.append("m ");
+                break;
+            case QPainterPath::LineToElement:
+                point(e);
+                out.append("l ");
+                break;
+            case QPainterPath::CurveToElement:
+                point(e);
+                point(path.elementAt(i + 1));
+                point(path.elementAt(i + 2));
+                out.append("c ");
+                i += 2;
+                break;
+            case QPainterPath::CurveToDataElement: break;
+            }
+        }
+        out.append("h ");
+        return out;
+    }
+
+    QHash<OutlineKey, QByteArray> m_outlines;
 };
 
 struct EncodedRun {
@@ -489,16 +589,10 @@ public:
             setFill(*fill);
         if (stroked)
             setStroke(*stroke);
-        if (shape == Shape::Rectangle) {
+        if (shape == Shape::Rectangle)
             rectangle(rect);
-        } else {
-            QPainterPath path;
-            if (shape == Shape::Ellipse)
-                path.addEllipse(rect);
-            else
-                path.addRoundedRect(rect, 15, 15, Qt::RelativeSize);
-            this->path(path);
-        }
+        else
+            m_out.append(m_resources.outline(shape, rect));
         m_out.append(filled && stroked ? "B\n" : filled ? "f\n" : "S\n");
     }
 
@@ -591,34 +685,6 @@ private:
         m_out.number(r.width());
         m_out.number(r.height());
         m_out.append("re ");
-    }
-
-    void path(const QPainterPath& path)
-    {
-        for (int i = 0; i < path.elementCount(); ++i) {
-            const QPainterPath::Element e = path.elementAt(i);
-            switch (e.type) {
-            case QPainterPath::MoveToElement:
-                if (i > 0)
-                    m_out.append("h ");
-                point(e);
-                m_out.append("m ");
-                break;
-            case QPainterPath::LineToElement:
-                point(e);
-                m_out.append("l ");
-                break;
-            case QPainterPath::CurveToElement:
-                point(e);
-                point(path.elementAt(i + 1));
-                point(path.elementAt(i + 2));
-                m_out.append("c ");
-                i += 2;
-                break;
-            case QPainterPath::CurveToDataElement: break;
-            }
-        }
-        m_out.append("h ");
     }
 
     void color(QRgb rgb, const char* op)
@@ -867,11 +933,16 @@ public:
     Draft take(int index)
     {
         std::unique_lock lock(m_mutex);
+        m_awaited = index;
         m_done.wait(lock, [&] { return m_drafts[index].done; });
+        m_awaited = -1;
         Draft draft = std::move(m_drafts[index]);
         m_taken = index + 1;
+        // One more page may be drawn ahead: one idle painter takes it.
+        const bool wake = m_idle > 0;
         lock.unlock();
-        m_work.notify_all();
+        if (wake)
+            m_work.notify_one();
         return draft;
     }
 
@@ -906,11 +977,14 @@ private:
     {
         PaintCache cache;
         PainterResources resources(m_writer);
+        ContentPacker packer;
         for (;;) {
             int index = 0;
             {
                 std::unique_lock lock(m_mutex);
+                ++m_idle;
                 m_work.wait(lock, [&] { return m_stop || m_next >= m_pages.count() || m_next < m_taken + kAhead; });
+                --m_idle;
                 if (m_stop || m_next >= m_pages.count())
                     break;
                 index = m_next++;
@@ -921,7 +995,7 @@ private:
                 resources.startPage(&draft.learned);
                 PdfCanvas canvas(resources, page.height);
                 paintPage(canvas, page, &cache);
-                draft.packed = deflated(canvas.finish(), kContentLevel);
+                draft.packed = packer.pack(canvas.finish());
                 draft.drawn = true;
             } catch (...) {
                 // A font or picture new to the document, or any failure: the
@@ -929,11 +1003,15 @@ private:
                 draft = Draft();
             }
             draft.done = true;
+            bool awaited = false;
             {
                 const std::lock_guard lock(m_mutex);
                 m_drafts[index] = std::move(draft);
+                awaited = m_awaited == index;
             }
-            m_done.notify_all();
+            // Waking the writer for a page it does not wait for would only cost.
+            if (awaited)
+                m_done.notify_one();
         }
         const std::lock_guard lock(m_mutex);
         for (auto it = resources.used().cbegin(); it != resources.used().cend(); ++it) {
@@ -953,6 +1031,8 @@ private:
     std::vector<Draft> m_drafts;
     int m_next;  // the next page a painter takes
     int m_taken; // the next page the writer takes
+    int m_awaited = -1; // the page the writer waits for
+    int m_idle = 0;     // painters waiting for a page to draw
     bool m_stop = false;
     QHash<Font*, std::vector<bool>> m_used;
     std::vector<std::unique_ptr<QThread>> m_threads;
