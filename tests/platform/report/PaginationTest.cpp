@@ -319,6 +319,50 @@ TEST(Pagination, MarginsPlaceTheBandsAndLongTextsGrowTheirBand)
     EXPECT_EQ(report.pages().page(0).height, report.pageSettings().paperHeight);
 }
 
+// A band that opens a page's details, or moves to a new page, sums that
+// page: the running page total of a line and the page total of a
+// document's footer count only the lines of their own page.
+TEST(Pagination, PageTotalsInTheBodyCountTheirOwnPage)
+{
+    Report report;
+    auto& detail = report.section(QStringLiteral("Detail"));
+    addField(detail, QStringLiteral("txtImporto"), QStringLiteral("Importo"), 0, 0, 1000);
+    auto& running = addField(detail, QStringLiteral("txtProgPagina"), QStringLiteral("Importo"), 1500, 0, 1000);
+    running.summaryType = SummaryType::PageTotal;
+    auto& head = report.layout().addGroup(QStringLiteral("TestaDoc"), QStringLiteral("CalceDoc"), QStringLiteral("Doc"), 285, 600);
+    addField(head, QStringLiteral("txtDoc"), QStringLiteral("Doc"), 0, 0, 1000);
+    auto& total = addField(report.section(QStringLiteral("CalceDoc")), QStringLiteral("txtTotPagina"),
+                           QStringLiteral("Importo"), 1500, 0, 1000);
+    total.summaryType = SummaryType::PageTotal;
+    report.fields().add(QStringLiteral("Doc"));
+    report.fields().add(QStringLiteral("Importo"));
+    auto next = std::make_shared<int>(0);
+    report.setStartHandler([next](Report&) { *next = 0; });
+    report.setFetchData([next](Report& r, bool& eof) {
+        if (*next >= 150)
+            return;
+        eof = false;
+        r.fields().setValue(QStringLiteral("Doc"), std::int32_t(*next / 7));
+        r.fields().setValue(QStringLiteral("Importo"), std::int32_t(*next % 13 + 1));
+        ++*next;
+    });
+    report.run();
+    ASSERT_GT(report.pages().count(), 2);
+    int checked = 0;
+    for (const auto& page : report.pages().pages) {
+        int sum = 0;
+        for (const auto& item : page.items) {
+            if (item.controlName() == QStringLiteral("txtImporto"))
+                sum += item.text.toInt();
+            else if (item.controlName() == QStringLiteral("txtProgPagina") || item.controlName() == QStringLiteral("txtTotPagina")) {
+                EXPECT_EQ(item.text.toInt(), sum) << item.controlName().toStdString();
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 150);
+}
+
 // Texts are measured once per font, width, wrapping and text: the same text
 // in boxes that differ in any of these must still get a height of its own.
 TEST(Pagination, AGrowingTextTakesTheHeightOfItsOwnFontAndWidth)
