@@ -122,10 +122,13 @@ int appendControlItems(std::vector<PageItem>& items, const ReportControl& c, con
                        SectionKind sectionKind, const QString& text, const core::Variant& value,
                        const QImage& reportPicture, bool grow, ItemStyles& styles)
 {
-    PageItem item;
-    item.rect = QRectF(c.left, c.top, c.width, c.height);
-    item.opaque = c.backStyle == BackStyle::Opaque;
-    item.style = styles.control(c, sectionName, sectionKind, reportPicture);
+    // Made with its style: a default one first would cost two reference counts per item.
+    PageItem item{.type = PageItem::Type::Text,
+                  .opaque = c.backStyle == BackStyle::Opaque,
+                  .rect = QRectF(c.left, c.top, c.width, c.height),
+                  .text = {},
+                  .value = {},
+                  .style = styles.control(c, sectionName, sectionKind, reportPicture)};
 
     switch (c.kind) {
     case ControlKind::Label:
