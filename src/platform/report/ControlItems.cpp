@@ -4,7 +4,6 @@
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportSection.h"
 
-#include <QFontMetricsF>
 #include <algorithm>
 
 namespace report {
@@ -49,17 +48,31 @@ ItemStyle styleOf(const ReportControl& c, const QString& sectionName, SectionKin
     return s;
 }
 
+// Texts a style copied from its control share their characters with it:
+// comparing the pointers settles most comparisons without reading them.
+bool same(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+bool sameFont(const FontSpec& a, const FontSpec& b)
+{
+    return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline
+           && a.strikethrough == b.strikethrough && same(a.name, b.name);
+}
+
 // Whether a style still shows the control as it is now; an image only by
 // identity (comparing pixels would cost more than a new style).
 bool showsControl(const ItemStyle& s, const ReportControl& c, const QString& sectionName, SectionKind sectionKind,
                   const QImage& picture)
 {
-    const bool sameFormat = c.kind == ControlKind::Field ? s.outputFormat == c.outputFormat : s.outputFormat.isEmpty();
+    const bool sameFormat = c.kind == ControlKind::Field ? same(s.outputFormat, c.outputFormat) : s.outputFormat.isEmpty();
     const qint64 image = c.kind != ControlKind::Picture ? 0 : c.picture.isNull() ? picture.cacheKey() : c.picture.cacheKey();
-    return s.font == c.font && s.foreColor == c.foreColor && s.backColor == c.backColor && s.lineColor == c.lineColor
-           && s.lineWeight == c.lineWeight && s.alignment == c.alignment && s.verticalAlignment == c.verticalAlignment
-           && s.wordWrap == c.wordWrap && sameFormat && s.image.cacheKey() == image && s.sizeMode == c.sizeMode
-           && s.controlName == c.name && s.sectionName == sectionName && s.sectionKind == sectionKind;
+    return sameFont(s.font, c.font) && s.foreColor == c.foreColor && s.backColor == c.backColor
+           && s.lineColor == c.lineColor && s.lineWeight == c.lineWeight && s.alignment == c.alignment
+           && s.verticalAlignment == c.verticalAlignment && s.wordWrap == c.wordWrap && sameFormat
+           && s.image.cacheKey() == image && s.sizeMode == c.sizeMode && same(s.controlName, c.name)
+           && same(s.sectionName, sectionName) && s.sectionKind == sectionKind;
 }
 
 } // namespace
@@ -76,7 +89,7 @@ std::shared_ptr<const ItemStyle> ItemStyles::control(const ReportControl& c, con
 std::shared_ptr<const ItemStyle> ItemStyles::background(const ReportSection& section)
 {
     auto& known = m_styles[&section];
-    if (!known || known->backColor != section.backColor || known->sectionName != section.name
+    if (!known || known->backColor != section.backColor || !same(known->sectionName, section.name)
         || known->sectionKind != section.kind) {
         ItemStyle style;
         style.backColor = section.backColor;
@@ -88,14 +101,34 @@ std::shared_ptr<const ItemStyle> ItemStyles::background(const ReportSection& sec
     return known;
 }
 
+double ItemStyles::textHeight(const FontSpec& font, double width, int flags, const QString& text)
+{
+    HeightKey key{font, width, flags, text};
+    const auto known = m_heights.constFind(key);
+    if (known != m_heights.constEnd())
+        return *known;
+    auto metrics = m_metrics.constFind(font);
+    if (metrics == m_metrics.constEnd())
+        metrics = m_metrics.insert(font, QFontMetricsF(twipsFont(font)));
+    const double height = metrics->boundingRect(QRectF(0, 0, width, 1e7), flags, text).height();
+    // Unbounded texts (one per row) would only fill the memory.
+    if (m_heights.size() >= 100000)
+        m_heights.clear();
+    m_heights.insert(std::move(key), height);
+    return height;
+}
+
 int appendControlItems(std::vector<PageItem>& items, const ReportControl& c, const QString& sectionName,
                        SectionKind sectionKind, const QString& text, const core::Variant& value,
                        const QImage& reportPicture, bool grow, ItemStyles& styles)
 {
-    PageItem item;
-    item.rect = QRectF(c.left, c.top, c.width, c.height);
-    item.opaque = c.backStyle == BackStyle::Opaque;
-    item.style = styles.control(c, sectionName, sectionKind, reportPicture);
+    // Made with its style: a default one first would cost two reference counts per item.
+    PageItem item{.type = PageItem::Type::Text,
+                  .opaque = c.backStyle == BackStyle::Opaque,
+                  .rect = QRectF(c.left, c.top, c.width, c.height),
+                  .text = {},
+                  .value = {},
+                  .style = styles.control(c, sectionName, sectionKind, reportPicture)};
 
     switch (c.kind) {
     case ControlKind::Label:
@@ -121,10 +154,8 @@ int appendControlItems(std::vector<PageItem>& items, const ReportControl& c, con
             item.rect.adjust(box + 60, 0, 0, 0);
         }
         if (grow && c.canGrow && !item.text.isEmpty()) {
-            const QFontMetricsF metrics(twipsFont(c.font));
             const int flags = c.wordWrap ? Qt::TextWordWrap : 0;
-            const double needed =
-                metrics.boundingRect(QRectF(0, 0, std::max(1.0, item.rect.width()), 1e7), flags, item.text).height();
+            const double needed = styles.textHeight(c.font, std::max(1.0, item.rect.width()), flags, item.text);
             if (needed > item.rect.height())
                 item.rect.setHeight(needed);
         }

@@ -3,6 +3,7 @@
 #include "platform/core/Variant.h"
 #include "platform/report/ReportPage.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -23,8 +24,24 @@ public:
                                              SectionKind sectionKind, const QImage& picture);
     std::shared_ptr<const ItemStyle> background(const ReportSection& section);
 
+    // The height a text takes in a box of the given width (twips), as
+    // QFontMetricsF::boundingRect measures it. A run measures the same
+    // descriptions, notes and captions over and over: each is measured once.
+    double textHeight(const FontSpec& font, double width, int flags, const QString& text);
+
 private:
+    struct HeightKey {
+        FontSpec font;
+        double width;
+        int flags;
+        QString text;
+        bool operator==(const HeightKey&) const = default;
+    };
+    friend size_t qHash(const HeightKey& k, size_t seed) { return qHashMulti(seed, k.font, k.width, k.flags, k.text); }
+
     QHash<const void*, std::shared_ptr<const ItemStyle>> m_styles;
+    QHash<HeightKey, double> m_heights;
+    QHash<FontSpec, QFontMetricsF> m_metrics;
 };
 
 // Appends the page items that draw one control, in twips from its band's

@@ -24,11 +24,6 @@ QFont twipsFont(const FontSpec& spec)
     return font;
 }
 
-static size_t qHash(const FontSpec& f, size_t seed = 0)
-{
-    return qHashMulti(seed, f.name, f.size, f.bold, f.italic, f.underline, f.strikethrough);
-}
-
 namespace {
 
 int textFlags(const PageItem& item)
@@ -50,13 +45,13 @@ int textFlags(const PageItem& item)
 }
 
 // Shaping a text is most of the cost of drawing it, and a report draws the
-// same dates, amounts and names over and over. A text met a second time with
-// the same font, flags and box is laid out once, as QPainter::drawText(rect)
-// lays it out, and its glyphs are drawn from then on.
+// same dates, amounts and names over and over. A text met again with the same
+// style (font and flags) and box is laid out once, as QPainter::drawText(rect)
+// lays it out, and its glyphs are drawn from then on. The items of a control
+// share one style: its address stands for its font and flags.
 struct TextKey {
-    FontSpec font;
+    const ItemStyle* style;
     QString text;
-    int flags;
     double width, height, scaleX, scaleY;
     int transformType;
     bool operator==(const TextKey&) const = default;
@@ -64,7 +59,7 @@ struct TextKey {
 
 size_t qHash(const TextKey& k, size_t seed = 0)
 {
-    return qHashMulti(seed, k.font, k.text, k.flags, k.width, k.height, k.scaleX, k.scaleY, k.transformType);
+    return qHashMulti(seed, k.style, k.text, k.width, k.height, k.scaleX, k.scaleY, k.transformType);
 }
 
 struct LaidText {
@@ -174,16 +169,55 @@ LaidText layOut(const QFont& font, const QString& rawText, int flags, const QSiz
 } // namespace
 
 struct PaintCache::Data {
+    // What the items of one style draw their texts with. The style is kept
+    // alive while its address is a key.
+    struct Style {
+        std::shared_ptr<const ItemStyle> style;
+        QFont font;
+        int flags = 0;
+    };
     QHash<FontSpec, QFont> fonts;
+    QHash<const ItemStyle*, Style> styles;
+    // The texts laid out lately, in two generations: a text found in the
+    // older one moves to the newer, and the older goes when the newer is
+    // full. A report of many texts met once keeps only the recent ones.
     QHash<TextKey, LaidText> laid;
+    QHash<TextKey, LaidText> older;
     QSet<TextKey> seen;
+    static constexpr qsizetype kGeneration = 4096;
 
-    const QFont& font(const FontSpec& spec)
+    const Style& style(const PageItem& item)
     {
-        auto it = fonts.constFind(spec);
-        if (it == fonts.constEnd())
-            it = fonts.insert(spec, twipsFont(spec));
+        auto it = styles.constFind(item.style.get());
+        if (it == styles.constEnd()) {
+            auto font = fonts.constFind(item.font());
+            if (font == fonts.constEnd())
+                font = fonts.insert(item.font(), twipsFont(item.font()));
+            it = styles.insert(item.style.get(), Style{item.style, *font, textFlags(item)});
+        }
         return *it;
+    }
+
+    const LaidText* find(const TextKey& key)
+    {
+        auto it = laid.constFind(key);
+        if (it != laid.constEnd())
+            return &*it;
+        auto old = older.find(key);
+        if (old == older.end())
+            return nullptr;
+        LaidText moved = std::move(*old);
+        older.erase(old);
+        return &keep(key, std::move(moved));
+    }
+
+    const LaidText& keep(const TextKey& key, LaidText text)
+    {
+        if (laid.size() >= kGeneration) {
+            older = std::move(laid);
+            laid = {};
+        }
+        return *laid.insert(key, std::move(text));
     }
 };
 
@@ -208,9 +242,12 @@ void drawLaid(PageCanvas& canvas, const PageItem& item, const LaidText& laid, co
                          cached ? &laid.memo : nullptr);
 }
 
-void drawItemText(PageCanvas& canvas, const PageItem& item, const QFont& font, PaintCache::Data* cache)
+void drawItemText(PageCanvas& canvas, const PageItem& item, PaintCache::Data* cache)
 {
-    const int flags = textFlags(item);
+    const PaintCache::Data::Style* style = cache ? &cache->style(item) : nullptr;
+    std::optional<QFont> own; // a QFont made empty asks the application for its font, under a lock
+    const QFont& font = style ? style->font : own.emplace(twipsFont(item.font()));
+    const int flags = style ? style->flags : textFlags(item);
     const QColor color = textColor(item);
     const FontSpec& spec = item.font();
     const bool special = spec.underline || spec.strikethrough || !plainText(item.text)
@@ -223,24 +260,23 @@ void drawItemText(PageCanvas& canvas, const PageItem& item, const QFont& font, P
                  color, false);
         return;
     }
-    TextKey key{spec, item.text, flags, item.rect.width(), item.rect.height(), transform.m11(), transform.m22(),
+    TextKey key{item.style.get(), item.text, item.rect.width(), item.rect.height(), transform.m11(), transform.m22(),
                 int(transform.type())};
-    auto it = cache->laid.constFind(key);
-    if (it == cache->laid.constEnd()) {
-        // A text seen once (a document number) is drawn as it is: keeping its
-        // layout for the cache would cost more than it saves.
+    const LaidText* laid = cache->find(key);
+    if (!laid) {
+        // A text seen once (a document number) on a canvas that draws text
+        // itself is drawn as it is: keeping its layout for the cache would
+        // cost more than it saves. A canvas that draws laid-out glyphs only
+        // needs the layout anyway.
         if (!cache->seen.contains(key)) {
-            cache->seen.insert(key);
-            if (!canvas.drawText(item.rect, font, flags, item.text, color))
-                drawLaid(canvas, item,
-                         layOut(font, item.text, flags, item.rect.size(), transform, canvas.layoutDirection()), color,
-                         false);
-            return;
+            if (canvas.drawText(item.rect, font, flags, item.text, color)) {
+                cache->seen.insert(key);
+                return;
+            }
         }
-        it = cache->laid.insert(key, layOut(font, item.text, flags, item.rect.size(), transform,
-                                             canvas.layoutDirection()));
+        laid = &cache->keep(key, layOut(font, item.text, flags, item.rect.size(), transform, canvas.layoutDirection()));
     }
-    drawLaid(canvas, item, *it, color, true);
+    drawLaid(canvas, item, *laid, color, true);
 }
 
 void drawItemImage(PageCanvas& canvas, const PageItem& item)
@@ -342,10 +378,7 @@ void paintPage(PageCanvas& canvas, const ReportPage& page, PaintCache* cache)
                 canvas.fillRect(item.rect, item.backColor());
             if (item.text.isEmpty())
                 break;
-            if (cache)
-                drawItemText(canvas, item, cache->data().font(item.font()), &cache->data());
-            else
-                drawItemText(canvas, item, twipsFont(item.font()), nullptr);
+            drawItemText(canvas, item, cache ? &cache->data() : nullptr);
             break;
         case PageItem::Type::Line:
             if (item.lineWeight() <= 0)

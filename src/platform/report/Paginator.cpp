@@ -48,6 +48,15 @@ bool hasFlag(NewPage value, NewPage flag)
 // Enough for the row being placed, the one fetched ahead and some slack.
 constexpr std::size_t kWindow = 4;
 
+// Whether a band shows figures of the page it lands on (page totals).
+bool showsPageFigures(const ReportSection& section)
+{
+    for (const auto& c : section.controls)
+        if (c.visible && c.kind == ControlKind::Field && c.summaryType == SummaryType::PageTotal)
+            return true;
+    return false;
+}
+
 } // namespace
 
 Paginator::Paginator(Report& report) : m_report(report)
@@ -165,12 +174,13 @@ void Paginator::snapshotRow()
         }
         m_window.pop_front();
     }
-    row.values.clear();
+    // Values are assigned over the lent ones: most keep their type, and
+    // assigning a text over a text costs less than destroying and copying.
     row.keys.clear();
     row.instance.clear();
-    row.values.reserve(r.m_fields.count());
+    row.values.resize(r.m_fields.count());
     for (int i = 0; i < r.m_fields.count(); ++i)
-        row.values.push_back(r.m_fields.at(i).value);
+        row.values[i] = r.m_fields.at(i).value;
     const auto& layout = *r.m_active;
     for (int g = 0; g < m_levels; ++g) {
         const auto& header = layout.sections[m_headerIndex[g]];
@@ -322,15 +332,21 @@ void Paginator::placeBody(int sectionIndex, int row, int repeatLevels, bool isRe
         restoreRow(row);
     }
     Band band = buildBand(sectionIndex, row);
+    // A band that moves to a new page or opens its details is built again
+    // when it shows the page's figures, or when a handler may have changed
+    // its controls while the page began.
+    const bool pageBound = showsPageFigures(section) || !m_report.m_sectionHandlers.isEmpty();
     if (m_y + band.height > m_bodyBottom + 0.5 && m_pageHasBody && !isRepeat) {
         endPage();
         startPage(row, repeatLevels);
         restoreRow(row);
-        band = buildBand(sectionIndex, row); // page totals and numbers of the new page
+        if (pageBound)
+            band = buildBand(sectionIndex, row);
     }
     if (section.kind == SectionKind::Detail && m_pageFirstDetail < 0) {
         m_pageFirstDetail = row;
-        band = buildBand(sectionIndex, row);
+        if (pageBound)
+            band = buildBand(sectionIndex, row);
     }
     commitBand(band, m_y, row);
     m_y += band.height;

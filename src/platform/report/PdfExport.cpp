@@ -25,20 +25,20 @@ QPageSize pageSizeOf(const ReportPage& page)
 
 } // namespace
 
-static size_t qHash(const FontSpec& f, size_t seed = 0)
-{
-    return qHashMulti(seed, f.name, f.size, f.bold, f.italic, f.underline, f.strikethrough);
-}
-
 bool PdfExport::fontsEmbeddable(const ReportPages& pages)
 {
     QSet<FontSpec> checked;
-    const ItemStyle* last = nullptr; // the items of a control share their style
+    // The items of a control share their style: a few hundred styles stand
+    // for a million items.
+    QSet<const ItemStyle*> styles;
     for (const ReportPage& page : pages.pages)
         for (const PageItem& item : page.items) {
-            if (item.type != PageItem::Type::Text || item.text.isEmpty() || item.style.get() == last)
+            if (item.type != PageItem::Type::Text || item.text.isEmpty())
                 continue;
-            last = item.style.get();
+            const auto known = styles.size();
+            styles.insert(item.style.get());
+            if (styles.size() == known)
+                continue;
             const FontSpec& font = item.font();
             if (checked.contains(font))
                 continue;
@@ -71,14 +71,8 @@ void PdfExport::writeOwn(const QString& path, const ReportPages& pages)
     PdfWriter writer(file);
     writer.setTitle(pages.title);
     writer.setCreator(QStringLiteral("Corvessa"));
-    PaintCache cache;
-    for (int i = 0; i < pages.count(); ++i) {
-        // A stopped export ends here: the save file is dropped uncommitted.
-        pageProgress(i, pages.count());
-        const ReportPage& page = pages.page(i);
-        paintPage(writer.beginPage(page.width, page.height), page, &cache);
-        writer.endPage();
-    }
+    // A stopped export ends at a page: the save file is dropped uncommitted.
+    writer.addPages(pages, [&](int index) { pageProgress(index, pages.count()); });
     if (!writer.finish() || !file.commit())
         raiseError(ErrorNumber::FileNotWritable, QStringLiteral("Impossibile scrivere il file '%1'").arg(path));
 }

@@ -9,10 +9,14 @@
 #include <QThread>
 #include <QThreadPool>
 #include <atomic>
+#include <libdeflate.h>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <future>
+#include <mutex>
 #include <vector>
 
 namespace report {
@@ -20,7 +24,9 @@ namespace report {
 namespace {
 
 // Content streams are written often and read once: the fastest compression
-// keeps most of the gain at a fraction of the time.
+// keeps most of the gain at a fraction of the time. They are the bulk of a
+// long report's work, so they go through libdeflate, which at its fastest
+// level takes a quarter of zlib's time for a smaller stream.
 constexpr int kContentLevel = 1;
 constexpr int kDataLevel = 6;
 constexpr qsizetype kFlushSize = 1 << 20;
@@ -37,18 +43,45 @@ QByteArray deflated(const QByteArray& data, int level)
     return packed;
 }
 
-// A number with up to `decimals` (2 or 3) decimals and a blank after it.
-void number(QByteArray& out, double value, int decimals = 2)
+// Compresses page contents into zlib streams, as FlateDecode reads them.
+// One per thread: it holds its working memory from page to page.
+class ContentPacker {
+public:
+    ContentPacker() : m_compressor(libdeflate_alloc_compressor(kContentLevel)) {}
+    ~ContentPacker() { libdeflate_free_compressor(m_compressor); }
+    ContentPacker(const ContentPacker&) = delete;
+    ContentPacker& operator=(const ContentPacker&) = delete;
+
+    QByteArray pack(const QByteArray& content)
+    {
+        if (!m_compressor)
+            throw std::bad_alloc();
+        QByteArray packed(qsizetype(libdeflate_zlib_compress_bound(m_compressor, size_t(content.size()))),
+                          Qt::Uninitialized);
+        const size_t size = libdeflate_zlib_compress(m_compressor, content.constData(), size_t(content.size()),
+                                                     packed.data(), size_t(packed.size()));
+        if (size == 0) // the bound leaves room: cannot happen
+            throw std::bad_alloc();
+        packed.resize(qsizetype(size));
+        return packed;
+    }
+
+private:
+    libdeflate_compressor* m_compressor;
+};
+
+// A number with up to `decimals` (2 or 3) decimals and a blank after it;
+// returns its length.
+int formatNumber(char* buffer, double value, int decimals)
 {
     const long long scale = decimals == 3 ? 1000 : 100;
     long long n = std::llround(value * scale);
-    char buffer[32];
     char* p = buffer;
     if (n < 0) {
         *p++ = '-';
         n = -n;
     }
-    p = std::to_chars(p, buffer + sizeof buffer, n / scale).ptr;
+    p = std::to_chars(p, buffer + 24, n / scale).ptr;
     if (long long fraction = n % scale) {
         *p++ = '.';
         for (long long unit = scale / 10; unit > 0 && fraction > 0; unit /= 10) {
@@ -57,8 +90,48 @@ void number(QByteArray& out, double value, int decimals = 2)
         }
     }
     *p++ = ' ';
-    out.append(buffer, p - buffer);
+    return static_cast<int>(p - buffer);
 }
+
+void number(QByteArray& out, double value, int decimals = 2)
+{
+    char buffer[32];
+    out.append(buffer, formatNumber(buffer, value, decimals));
+}
+
+// A page's content stream while it is drawn: thousands of appends of a few
+// bytes each, which QByteArray's general insertion makes several times dearer.
+class Content {
+public:
+    Content() { m_bytes.resize(16 * 1024); }
+
+    void append(const char* bytes, qsizetype size)
+    {
+        std::memcpy(room(size), bytes, size);
+        m_size += size;
+    }
+    void append(const char* text) { append(text, qsizetype(std::strlen(text))); }
+    void append(const QByteArray& bytes) { append(bytes.constData(), bytes.size()); }
+    void number(double value, int decimals = 2) { m_size += formatNumber(room(32), value, decimals); }
+
+    QByteArray take()
+    {
+        m_bytes.resize(m_size);
+        m_size = 0;
+        return std::move(m_bytes);
+    }
+
+private:
+    char* room(qsizetype size)
+    {
+        if (m_size + size > m_bytes.size())
+            m_bytes.resize(std::max(m_bytes.size() * 2, m_size + size));
+        return m_bytes.data() + m_size;
+    }
+
+    QByteArray m_bytes;
+    qsizetype m_size = 0;
+};
 
 void glyphHex(QByteArray& out, quint32 glyph)
 {
@@ -82,6 +155,8 @@ QByteArray ref(int object)
     return QByteArray::number(object) + " 0 R";
 }
 
+class Resources;
+
 } // namespace
 
 struct PdfWriter::Private {
@@ -89,6 +164,7 @@ struct PdfWriter::Private {
         pdf::EmbeddedFace face;
         int object;
         QByteArray name;
+        QRawFont raw; // the face as this thread first met it
     };
     struct Image {
         int object;
@@ -129,9 +205,12 @@ struct PdfWriter::Private {
     QString title;
     QString creator;
     QHash<QRawFont, Font*> fontsByEngine;
+    // The painting threads look fonts and pictures up while this thread adds them.
+    std::mutex registry;
     QHash<QByteArray, Font*> fontsByFace;
     std::vector<std::unique_ptr<Font>> fonts;
     QHash<qint64, Image> images;
+    std::unique_ptr<Resources> resources; // what the pages drawn on this thread use
     std::unique_ptr<PageCanvas> canvas;
     double pageWidth = 0, pageHeight = 0;
     // Page contents are compressed on other threads and written in page order.
@@ -187,6 +266,12 @@ struct PdfWriter::Private {
         write("\nendstream\nendobj\n");
     }
 
+    // Every size of a face shares one subset.
+    static QByteArray faceKey(const QRawFont& raw)
+    {
+        return raw.fontTable("head") + raw.familyName().toUtf8() + '/' + raw.styleName().toUtf8();
+    }
+
     // The embedded face of a run's font; null when it cannot be embedded.
     Font* font(const QRawFont& raw)
     {
@@ -194,15 +279,15 @@ struct PdfWriter::Private {
             return known;
         if (!pdf::embeddingProblem(raw, false, false).isEmpty())
             return nullptr;
-        // Every size of a face shares one subset.
-        const QByteArray key = raw.fontTable("head") + raw.familyName().toUtf8() + '/' + raw.styleName().toUtf8();
+        const QByteArray key = faceKey(raw);
         Font* font = fontsByFace.value(key);
         if (!font) {
             auto made = std::make_unique<Font>(Font{pdf::EmbeddedFace(raw), reserve(),
-                                                    "F" + QByteArray::number(fonts.size() + 1)});
+                                                    "F" + QByteArray::number(fonts.size() + 1), raw});
             if (!made->face.isValid())
                 return nullptr;
             font = made.get();
+            const std::lock_guard lock(registry);
             fonts.push_back(std::move(made));
             fontsByFace.insert(key, font);
         }
@@ -210,11 +295,25 @@ struct PdfWriter::Private {
         return font;
     }
 
+    // The text of a run's glyphs, learnt from the first run that shows them.
+    static void learn(Font& font, const QRawFont& raw, const QList<quint32>& glyphs, const QString& text)
+    {
+        for (const quint32 g : glyphs) {
+            if (!font.face.knowsText(g)) {
+                font.face.learnText(raw, glyphs, text);
+                break;
+            }
+        }
+    }
+
     const Image& image(const QImage& source)
     {
         auto it = images.constFind(source.cacheKey());
         if (it != images.constEnd())
             return *it;
+        // The pages before this one go first, wherever their compression has
+        // got to: the file does not depend on the timing of other threads.
+        writePages(true);
         const Image entry{reserve(), "Im" + QByteArray::number(images.size() + 1)};
         const QImage rgba = source.convertToFormat(QImage::Format_RGBA8888);
         const int w = rgba.width(), h = rgba.height();
@@ -243,6 +342,7 @@ struct PdfWriter::Private {
         }
         stream(entry.object, "/Type /XObject /Subtype /Image " + size + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
                rgb, kDataLevel, mask);
+        const std::lock_guard lock(registry);
         return *images.insert(source.cacheKey(), entry);
     }
 
@@ -258,6 +358,24 @@ struct PdfWriter::Private {
         writePages(false);
     }
 
+    // A page whose contents another thread has drawn and compressed.
+    void queuePacked(QByteArray packed, QByteArray box)
+    {
+        PendingPage page{reserve(), reserve(), std::move(box)};
+        pages.push_back(page.page);
+        sendBatch();
+        if (pending.empty()) {
+            writePage(page, packed);
+            return;
+        }
+        std::promise<std::vector<QByteArray>> done;
+        std::vector<QByteArray> one;
+        one.push_back(std::move(packed));
+        done.set_value(std::move(one));
+        pending.push_back(Batch{{std::move(page)}, done.get_future()});
+        writePages(false);
+    }
+
     void sendBatch()
     {
         if (gathered.empty())
@@ -265,11 +383,16 @@ struct PdfWriter::Private {
         auto promise = std::make_shared<std::promise<std::vector<QByteArray>>>();
         pending.push_back(Batch{std::move(gathered), promise->get_future()});
         pool.start([promise, contents = std::move(gatheredContents)]() {
-            std::vector<QByteArray> packed;
-            packed.reserve(contents.size());
-            for (const QByteArray& content : contents)
-                packed.push_back(deflated(content, kContentLevel));
-            promise->set_value(std::move(packed));
+            try {
+                std::vector<QByteArray> packed;
+                packed.reserve(contents.size());
+                ContentPacker packer;
+                for (const QByteArray& content : contents)
+                    packed.push_back(packer.pack(content));
+                promise->set_value(std::move(packed));
+            } catch (...) {
+                promise->set_exception(std::current_exception());
+            }
         });
         gathered.clear();
         gatheredContents.clear();
@@ -287,14 +410,17 @@ struct PdfWriter::Private {
                 && batch.packed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
                 return;
             const std::vector<QByteArray> packed = batch.packed.get();
-            for (size_t i = 0; i < batch.pages.size(); ++i) {
-                const PendingPage& page = batch.pages[i];
-                packedStream(page.contents, "", packed[i]);
-                object(page.page, "<< /Type /Page /Parent " + ref(kPages) + " /MediaBox [0 0 " + page.box
-                                      + "] /Resources " + ref(kResources) + " /Contents " + ref(page.contents) + " >>");
-            }
+            for (size_t i = 0; i < batch.pages.size(); ++i)
+                writePage(batch.pages[i], packed[i]);
             pending.pop_front();
         }
+    }
+
+    void writePage(const PendingPage& page, const QByteArray& packed)
+    {
+        packedStream(page.contents, "", packed);
+        object(page.page, "<< /Type /Page /Parent " + ref(kPages) + " /MediaBox [0 0 " + page.box + "] /Resources "
+                              + ref(kResources) + " /Contents " + ref(page.contents) + " >>");
     }
 
     void writeFont(Font& font)
@@ -318,6 +444,90 @@ struct PdfWriter::Private {
 
 namespace {
 
+using Font = PdfWriter::Private::Font;
+
+// What a page's canvas asks of the document: the fonts and pictures it names,
+// and what the fonts learn from the runs it encodes.
+class Resources {
+public:
+    explicit Resources(quint64 writer) : writer(writer) {}
+    virtual ~Resources() = default;
+
+    // The embedded face that draws a run's font.
+    virtual Font& font(const QRawFont& raw) = 0;
+    // The name a picture is drawn by.
+    virtual QByteArray imageName(const QImage& image) = 0;
+    // A run encoded afresh: the face keeps its glyphs and learns their text.
+    virtual void encoded(Font& font, const QRawFont& raw, const QList<quint32>& glyphs, const QString& text) = 0;
+
+    const quint64 writer; // the writer whose fonts and pictures the names stand for
+
+    // The path of an ellipse or a rounded rectangle: a report draws the same
+    // boxes on every page.
+    const QByteArray& outline(PageCanvas::Shape shape, const QRectF& rect)
+    {
+        const OutlineKey key{shape, rect.x(), rect.y(), rect.width(), rect.height()};
+        auto it = m_outlines.constFind(key);
+        if (it != m_outlines.constEnd())
+            return *it;
+        QPainterPath path;
+        if (shape == PageCanvas::Shape::Ellipse)
+            path.addEllipse(rect);
+        else
+            path.addRoundedRect(rect, 15, 15, Qt::RelativeSize);
+        if (m_outlines.size() >= 1024)
+            m_outlines.clear();
+        return *m_outlines.insert(key, pathOperators(path));
+    }
+
+private:
+    struct OutlineKey {
+        PageCanvas::Shape shape;
+        double x, y, width, height;
+        bool operator==(const OutlineKey&) const = default;
+    };
+    friend size_t qHash(const OutlineKey& k, size_t seed)
+    {
+        return qHashMulti(seed, int(k.shape), k.x, k.y, k.width, k.height);
+    }
+
+    static QByteArray pathOperators(const QPainterPath& path)
+    {
+        QByteArray out;
+        auto point = [&](const QPointF& p) {
+            number(out, p.x());
+            number(out, p.y());
+        };
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            switch (e.type) {
+            case QPainterPath::MoveToElement:
+                if (i > 0)
+                    out.append("h ");
+                point(e);
+                out.append("m ");
+                break;
+            case QPainterPath::LineToElement:
+                point(e);
+                out.append("l ");
+                break;
+            case QPainterPath::CurveToElement:
+                point(e);
+                point(path.elementAt(i + 1));
+                point(path.elementAt(i + 2));
+                out.append("c ");
+                i += 2;
+                break;
+            case QPainterPath::CurveToDataElement: break;
+            }
+        }
+        out.append("h ");
+        return out;
+    }
+
+    QHash<OutlineKey, QByteArray> m_outlines;
+};
+
 struct EncodedRun {
     QByteArray head; // up to the first glyph's position
     QPointF first;   // that position, from the text's origin
@@ -335,18 +545,17 @@ struct RunsMemo final : PageCanvas::Memo {
 // begins by scaling to points and turning the y axis over).
 class PdfCanvas final : public PageCanvas {
 public:
-    PdfCanvas(PdfWriter::Private& writer, double height) : m_writer(writer)
+    PdfCanvas(Resources& resources, double height) : m_resources(resources)
     {
-        m_out.reserve(16 * 1024);
         m_out.append("q 0.05 0 0 -0.05 0 ");
-        number(m_out, height / 20.0, 3);
+        m_out.number(height / 20.0, 3);
         m_out.append("cm 2 J 2 j\n");
     }
 
     QByteArray finish()
     {
         m_out.append("Q\n");
-        return std::move(m_out);
+        return m_out.take();
     }
 
     void fillRect(const QRectF& rect, const QColor& color) override
@@ -380,16 +589,10 @@ public:
             setFill(*fill);
         if (stroked)
             setStroke(*stroke);
-        if (shape == Shape::Rectangle) {
+        if (shape == Shape::Rectangle)
             rectangle(rect);
-        } else {
-            QPainterPath path;
-            if (shape == Shape::Ellipse)
-                path.addEllipse(rect);
-            else
-                path.addRoundedRect(rect, 15, 15, Qt::RelativeSize);
-            this->path(path);
-        }
+        else
+            m_out.append(m_resources.outline(shape, rect));
         m_out.append(filled && stroked ? "B\n" : filled ? "f\n" : "S\n");
     }
 
@@ -397,7 +600,7 @@ public:
     {
         if (image.isNull() || source.width() <= 0 || source.height() <= 0)
             return;
-        const auto& entry = m_writer.image(image);
+        const QByteArray name = m_resources.imageName(image);
         const QRectF whole(QPointF(0, 0), QSizeF(image.size()));
         const double sx = target.width() / source.width(), sy = target.height() / source.height();
         const QRectF placed(target.x() - source.x() * sx, target.y() - source.y() * sy, whole.width() * sx,
@@ -407,12 +610,12 @@ public:
             rectangle(target);
             m_out.append("W n ");
         }
-        number(m_out, placed.width());
+        m_out.number(placed.width());
         m_out.append("0 0 ");
-        number(m_out, -placed.height());
+        m_out.number(-placed.height());
         point(QPointF(placed.x(), placed.y() + placed.height()));
         m_out.append("cm /");
-        m_out.append(entry.name);
+        m_out.append(name);
         m_out.append(" Do Q\n");
     }
 
@@ -425,9 +628,9 @@ public:
         // written from the runs encoded the first time.
         auto* kept = memo ? dynamic_cast<const RunsMemo*>(memo->get()) : nullptr;
         std::shared_ptr<RunsMemo> made;
-        if (!kept || kept->writer != m_writer.serial) {
+        if (!kept || kept->writer != m_resources.writer) {
             made = std::make_shared<RunsMemo>();
-            made->writer = m_writer.serial;
+            made->writer = m_resources.writer;
             for (const QGlyphRun& run : runs)
                 made->runs.push_back(encode(run, text));
             kept = made.get();
@@ -445,8 +648,8 @@ public:
             if (run.head.isEmpty())
                 continue;
             m_out.append(run.head);
-            number(m_out, origin.x() + run.first.x(), 3);
-            number(m_out, origin.y() + run.first.y(), 3);
+            m_out.number(origin.x() + run.first.x(), 3);
+            m_out.number(origin.y() + run.first.y(), 3);
             m_out.append(run.body);
             if (run.decorated) {
                 decorate(origin, runs[qsizetype(i)], *run.face, color);
@@ -472,51 +675,23 @@ private:
 
     void point(const QPointF& p)
     {
-        number(m_out, p.x());
-        number(m_out, p.y());
+        m_out.number(p.x());
+        m_out.number(p.y());
     }
 
     void rectangle(const QRectF& r)
     {
         point(r.topLeft());
-        number(m_out, r.width());
-        number(m_out, r.height());
+        m_out.number(r.width());
+        m_out.number(r.height());
         m_out.append("re ");
-    }
-
-    void path(const QPainterPath& path)
-    {
-        for (int i = 0; i < path.elementCount(); ++i) {
-            const QPainterPath::Element e = path.elementAt(i);
-            switch (e.type) {
-            case QPainterPath::MoveToElement:
-                if (i > 0)
-                    m_out.append("h ");
-                point(e);
-                m_out.append("m ");
-                break;
-            case QPainterPath::LineToElement:
-                point(e);
-                m_out.append("l ");
-                break;
-            case QPainterPath::CurveToElement:
-                point(e);
-                point(path.elementAt(i + 1));
-                point(path.elementAt(i + 2));
-                m_out.append("c ");
-                i += 2;
-                break;
-            case QPainterPath::CurveToDataElement: break;
-            }
-        }
-        m_out.append("h ");
     }
 
     void color(QRgb rgb, const char* op)
     {
-        number(m_out, qRed(rgb) / 255.0, 3);
-        number(m_out, qGreen(rgb) / 255.0, 3);
-        number(m_out, qBlue(rgb) / 255.0, 3);
+        m_out.number(qRed(rgb) / 255.0, 3);
+        m_out.number(qGreen(rgb) / 255.0, 3);
+        m_out.number(qBlue(rgb) / 255.0, 3);
         m_out.append(op);
     }
 
@@ -538,7 +713,7 @@ private:
         }
         if (s.width != m_state.width) {
             m_state.width = s.width;
-            number(m_out, s.width);
+            m_out.number(s.width);
             m_out.append("w\n");
         }
     }
@@ -556,19 +731,12 @@ private:
         const double size = raw.pixelSize();
         if (glyphs.isEmpty() || positions.size() != glyphs.size() || size <= 0)
             return encoded;
-        PdfWriter::Private::Font* font = m_writer.font(raw);
-        if (!font)
-            throw PdfWriter::FontNotEmbeddable{};
-        pdf::EmbeddedFace& face = font->face;
-        for (const quint32 g : glyphs) {
-            if (!face.knowsText(g)) {
-                face.learnText(raw, glyphs, text);
-                break;
-            }
-        }
+        Font& font = m_resources.font(raw);
+        const pdf::EmbeddedFace& face = font.face;
+        m_resources.encoded(font, raw, glyphs, text);
         encoded.face = &face;
         encoded.decorated = run.underline() || run.strikeOut() || run.overline();
-        encoded.head = "BT /" + font->name + ' ';
+        encoded.head = "BT /" + font.name + ' ';
         number(encoded.head, size);
         encoded.head.append("Tf 1 0 0 -1 ");
         encoded.first = positions[0];
@@ -599,7 +767,6 @@ private:
                     }
                 }
             }
-            face.use(glyphs[i]);
             glyphHex(body, glyphs[i]);
             x += face.width(glyphs[i]) * size / 1000;
         }
@@ -635,15 +802,247 @@ private:
         m_out.append("2 J\n");
     }
 
-    PdfWriter::Private& m_writer;
-    QByteArray m_out;
+    Resources& m_resources;
+    Content m_out;
     State m_state;
+};
+
+// The document's own resources, for the pages drawn on the writer's thread:
+// a font or picture met for the first time joins the document.
+class DocumentResources final : public Resources {
+public:
+    explicit DocumentResources(PdfWriter::Private& writer) : Resources(writer.serial), m_writer(writer) {}
+
+    Font& font(const QRawFont& raw) override
+    {
+        Font* font = m_writer.font(raw);
+        if (!font)
+            throw PdfWriter::FontNotEmbeddable{};
+        return *font;
+    }
+    QByteArray imageName(const QImage& image) override { return m_writer.image(image).name; }
+    void encoded(Font& font, const QRawFont& raw, const QList<quint32>& glyphs, const QString& text) override
+    {
+        PdfWriter::Private::learn(font, raw, glyphs, text);
+        for (const quint32 g : glyphs)
+            font.face.use(g);
+    }
+
+private:
+    PdfWriter::Private& m_writer;
+};
+
+// A run a painting thread encoded afresh, for its face to learn from in page order.
+struct Learned {
+    Font* font;
+    QList<quint32> glyphs;
+    QString text;
+};
+
+// What a painting thread draws with: only the fonts and pictures the
+// document already holds (NotReady for any other). What the fonts would learn
+// goes with the page; the glyphs used are gathered for the end.
+class PainterResources final : public Resources {
+public:
+    struct NotReady {};
+
+    explicit PainterResources(PdfWriter::Private& writer) : Resources(writer.serial), m_writer(writer) {}
+
+    void startPage(std::vector<Learned>* learned) { m_learned = learned; }
+
+    Font& font(const QRawFont& raw) override
+    {
+        if (Font* known = m_fonts.value(raw))
+            return *known;
+        if (!pdf::embeddingProblem(raw, false, false).isEmpty())
+            throw NotReady{};
+        const QByteArray key = PdfWriter::Private::faceKey(raw);
+        Font* font = nullptr;
+        {
+            const std::lock_guard lock(m_writer.registry);
+            font = m_writer.fontsByFace.value(key);
+        }
+        if (!font)
+            throw NotReady{};
+        m_fonts.insert(raw, font);
+        return *font;
+    }
+    QByteArray imageName(const QImage& image) override
+    {
+        const std::lock_guard lock(m_writer.registry);
+        const auto it = m_writer.images.constFind(image.cacheKey());
+        if (it == m_writer.images.constEnd())
+            throw NotReady{};
+        return it->name;
+    }
+    void encoded(Font& font, const QRawFont&, const QList<quint32>& glyphs, const QString& text) override
+    {
+        m_learned->push_back({&font, glyphs, text});
+        std::vector<bool>& used = m_used[&font];
+        used.resize(font.face.glyphCount());
+        for (const quint32 g : glyphs)
+            if (g < used.size())
+                used[g] = true;
+    }
+
+    const QHash<Font*, std::vector<bool>>& used() const { return m_used; }
+
+private:
+    PdfWriter::Private& m_writer;
+    QHash<QRawFont, Font*> m_fonts; // this thread's engines
+    QHash<Font*, std::vector<bool>> m_used;
+    std::vector<Learned>* m_learned = nullptr;
+};
+
+QByteArray pageBox(double width, double height)
+{
+    QByteArray box;
+    number(box, width / 20.0, 3);
+    number(box, height / 20.0, 3);
+    return box.trimmed();
+}
+
+// Pages drawn ahead on other threads, each into a compressed content stream
+// of its own, and handed back in page order. A painter draws only with the
+// fonts and pictures the document holds: a page that needs another comes
+// back undrawn, for the writer's thread to draw in its turn. So fonts and
+// pictures are named, and fonts learn their texts, in page order, and the
+// file is byte for byte the one a single thread writes.
+class Painters {
+public:
+    struct Draft {
+        bool done = false;
+        bool drawn = false;
+        QByteArray packed;
+        std::vector<Learned> learned;
+    };
+
+    Painters(PdfWriter::Private& writer, const ReportPages& pages, int from, int threads)
+        : m_writer(writer), m_pages(pages), m_drafts(pages.count()), m_next(from), m_taken(from)
+    {
+        for (int i = 0; i < threads; ++i) {
+            m_threads.emplace_back(QThread::create([this] { run(); }));
+            m_threads.back()->start();
+        }
+    }
+    ~Painters() { stop(); }
+    Painters(const Painters&) = delete;
+    Painters& operator=(const Painters&) = delete;
+
+    // Waits for the page; the painters move on past it.
+    Draft take(int index)
+    {
+        std::unique_lock lock(m_mutex);
+        m_awaited = index;
+        m_done.wait(lock, [&] { return m_drafts[index].done; });
+        m_awaited = -1;
+        Draft draft = std::move(m_drafts[index]);
+        m_taken = index + 1;
+        // One more page may be drawn ahead: one idle painter takes it.
+        const bool wake = m_idle > 0;
+        lock.unlock();
+        if (wake)
+            m_work.notify_one();
+        return draft;
+    }
+
+    // Once every page is taken: the faces keep the glyphs the painters used.
+    void finish()
+    {
+        stop();
+        for (auto it = m_used.cbegin(); it != m_used.cend(); ++it)
+            for (size_t g = 0; g < it.value().size(); ++g)
+                if (it.value()[g])
+                    it.key()->face.use(static_cast<quint32>(g));
+    }
+
+private:
+    // Pages drawn ahead of the one written: enough to keep every painter
+    // busy, few enough to hold their contents.
+    static constexpr int kAhead = 64;
+
+    void stop()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_work.notify_all();
+        for (auto& thread : m_threads)
+            thread->wait();
+        m_threads.clear();
+    }
+
+    void run()
+    {
+        PaintCache cache;
+        PainterResources resources(m_writer);
+        ContentPacker packer;
+        for (;;) {
+            int index = 0;
+            {
+                std::unique_lock lock(m_mutex);
+                ++m_idle;
+                m_work.wait(lock, [&] { return m_stop || m_next >= m_pages.count() || m_next < m_taken + kAhead; });
+                --m_idle;
+                if (m_stop || m_next >= m_pages.count())
+                    break;
+                index = m_next++;
+            }
+            Draft draft;
+            try {
+                const ReportPage& page = m_pages.page(index);
+                resources.startPage(&draft.learned);
+                PdfCanvas canvas(resources, page.height);
+                paintPage(canvas, page, &cache);
+                draft.packed = packer.pack(canvas.finish());
+                draft.drawn = true;
+            } catch (...) {
+                // A font or picture new to the document, or any failure: the
+                // writer's thread draws the page and meets it there.
+                draft = Draft();
+            }
+            draft.done = true;
+            bool awaited = false;
+            {
+                const std::lock_guard lock(m_mutex);
+                m_drafts[index] = std::move(draft);
+                awaited = m_awaited == index;
+            }
+            // Waking the writer for a page it does not wait for would only cost.
+            if (awaited)
+                m_done.notify_one();
+        }
+        const std::lock_guard lock(m_mutex);
+        for (auto it = resources.used().cbegin(); it != resources.used().cend(); ++it) {
+            std::vector<bool>& all = m_used[it.key()];
+            all.resize(it.value().size());
+            for (size_t g = 0; g < all.size(); ++g)
+                if (it.value()[g])
+                    all[g] = true;
+        }
+    }
+
+    PdfWriter::Private& m_writer;
+    const ReportPages& m_pages;
+    std::mutex m_mutex;
+    std::condition_variable m_work; // a painter may take another page
+    std::condition_variable m_done; // a page is drawn
+    std::vector<Draft> m_drafts;
+    int m_next;  // the next page a painter takes
+    int m_taken; // the next page the writer takes
+    int m_awaited = -1; // the page the writer waits for
+    int m_idle = 0;     // painters waiting for a page to draw
+    bool m_stop = false;
+    QHash<Font*, std::vector<bool>> m_used;
+    std::vector<std::unique_ptr<QThread>> m_threads;
 };
 
 } // namespace
 
 PdfWriter::PdfWriter(QIODevice& device) : d(std::make_unique<Private>(device))
 {
+    d->resources = std::make_unique<DocumentResources>(*d);
     for (int i = 0; i < 4; ++i)
         d->reserve();
     d->write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
@@ -665,7 +1064,7 @@ PageCanvas& PdfWriter::beginPage(double width, double height)
 {
     d->pageWidth = width;
     d->pageHeight = height;
-    d->canvas = std::make_unique<PdfCanvas>(*d, height);
+    d->canvas = std::make_unique<PdfCanvas>(*d->resources, height);
     return *d->canvas;
 }
 
@@ -675,10 +1074,44 @@ void PdfWriter::endPage()
         return;
     QByteArray content = static_cast<PdfCanvas&>(*d->canvas).finish();
     d->canvas.reset();
-    QByteArray box;
-    number(box, d->pageWidth / 20.0, 3);
-    number(box, d->pageHeight / 20.0, 3);
-    d->queuePage(std::move(content), box.trimmed());
+    d->queuePage(std::move(content), pageBox(d->pageWidth, d->pageHeight));
+}
+
+void PdfWriter::addPages(const ReportPages& pages, const std::function<void(int)>& before, int threads)
+{
+    if (threads <= 0)
+        threads = std::clamp(QThread::idealThreadCount() - 1, 1, kMaxPainters);
+    const int count = pages.count();
+    PaintCache cache;
+    const auto drawHere = [&](int index) {
+        const ReportPage& page = pages.page(index);
+        paintPage(beginPage(page.width, page.height), page, &cache);
+        endPage();
+    };
+    // The first page names the fonts and pictures most reports use throughout.
+    const int alone = threads > 1 && count >= kParallelPages ? 1 : count;
+    for (int i = 0; i < alone; ++i) {
+        if (before)
+            before(i);
+        drawHere(i);
+    }
+    if (alone >= count)
+        return;
+    Painters painters(*d, pages, alone, threads);
+    for (int i = alone; i < count; ++i) {
+        if (before)
+            before(i);
+        Painters::Draft draft = painters.take(i);
+        if (!draft.drawn) {
+            drawHere(i);
+            continue;
+        }
+        for (const Learned& learned : draft.learned)
+            Private::learn(*learned.font, learned.font->raw, learned.glyphs, learned.text);
+        const ReportPage& page = pages.page(i);
+        d->queuePacked(std::move(draft.packed), pageBox(page.width, page.height));
+    }
+    painters.finish();
 }
 
 bool PdfWriter::finish()

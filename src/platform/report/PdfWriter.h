@@ -4,6 +4,7 @@
 
 #include <QRawFont>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -32,6 +33,12 @@ public:
     // A page of the given size in twips; valid until endPage().
     PageCanvas& beginPage(double width, double height);
     void endPage();
+    // Draws the pages and adds them, as beginPage(), paintPage() and
+    // endPage() would one by one: the same file, drawn on `threads` threads
+    // (0: as many as the machine has to spare) once there are enough pages.
+    // `before` is called on this thread before each page is added, and may
+    // throw to stop.
+    void addPages(const ReportPages& pages, const std::function<void(int index)>& before, int threads = 0);
     // Writes the fonts, the page tree and the cross-reference table. False
     // when the device refused a write on the way.
     bool finish();
@@ -42,6 +49,9 @@ public:
     struct Private;
 
 private:
+    static constexpr int kMaxPainters = 6;
+    static constexpr int kParallelPages = 8; // fewer are drawn on this thread alone
+
     std::unique_ptr<Private> d;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHashFunctions>
 #include <QString>
 
 namespace report {
@@ -47,6 +48,10 @@ struct FontSpec {
     bool underline = false;
     bool strikethrough = false;
     friend bool operator==(const FontSpec&, const FontSpec&) = default;
+    friend size_t qHash(const FontSpec& f, size_t seed = 0)
+    {
+        return qHashMulti(seed, f.name, f.size, f.bold, f.italic, f.underline, f.strikethrough);
+    }
 };
 
 struct Margins {

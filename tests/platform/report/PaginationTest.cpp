@@ -1,7 +1,9 @@
 #include "ReportTestSupport.h"
 
 #include "platform/core/Error.h"
+#include "platform/report/PagePainter.h"
 
+#include <QFontMetricsF>
 #include <QSet>
 #include <map>
 
@@ -315,6 +317,118 @@ TEST(Pagination, MarginsPlaceTheBandsAndLongTextsGrowTheirBand)
     EXPECT_DOUBLE_EQ(notesAt[2].top(), notesAt[1].bottom());
     EXPECT_DOUBLE_EQ(labelsAt[2].top(), notesAt[2].top());
     EXPECT_EQ(report.pages().page(0).height, report.pageSettings().paperHeight);
+}
+
+// A band that opens a page's details, or moves to a new page, sums that
+// page: the running page total of a line and the page total of a
+// document's footer count only the lines of their own page.
+TEST(Pagination, PageTotalsInTheBodyCountTheirOwnPage)
+{
+    Report report;
+    auto& detail = report.section(QStringLiteral("Detail"));
+    addField(detail, QStringLiteral("txtImporto"), QStringLiteral("Importo"), 0, 0, 1000);
+    auto& running = addField(detail, QStringLiteral("txtProgPagina"), QStringLiteral("Importo"), 1500, 0, 1000);
+    running.summaryType = SummaryType::PageTotal;
+    auto& head = report.layout().addGroup(QStringLiteral("TestaDoc"), QStringLiteral("CalceDoc"), QStringLiteral("Doc"), 285, 600);
+    addField(head, QStringLiteral("txtDoc"), QStringLiteral("Doc"), 0, 0, 1000);
+    auto& total = addField(report.section(QStringLiteral("CalceDoc")), QStringLiteral("txtTotPagina"),
+                           QStringLiteral("Importo"), 1500, 0, 1000);
+    total.summaryType = SummaryType::PageTotal;
+    report.fields().add(QStringLiteral("Doc"));
+    report.fields().add(QStringLiteral("Importo"));
+    auto next = std::make_shared<int>(0);
+    report.setStartHandler([next](Report&) { *next = 0; });
+    report.setFetchData([next](Report& r, bool& eof) {
+        if (*next >= 150)
+            return;
+        eof = false;
+        r.fields().setValue(QStringLiteral("Doc"), std::int32_t(*next / 7));
+        r.fields().setValue(QStringLiteral("Importo"), std::int32_t(*next % 13 + 1));
+        ++*next;
+    });
+    report.run();
+    ASSERT_GT(report.pages().count(), 2);
+    int checked = 0;
+    for (const auto& page : report.pages().pages) {
+        int sum = 0;
+        for (const auto& item : page.items) {
+            if (item.controlName() == QStringLiteral("txtImporto"))
+                sum += item.text.toInt();
+            else if (item.controlName() == QStringLiteral("txtProgPagina") || item.controlName() == QStringLiteral("txtTotPagina")) {
+                EXPECT_EQ(item.text.toInt(), sum) << item.controlName().toStdString();
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 150);
+}
+
+// Texts are measured once per font, width, wrapping and text: the same text
+// in boxes that differ in any of these must still get a height of its own.
+TEST(Pagination, AGrowingTextTakesTheHeightOfItsOwnFontAndWidth)
+{
+    Report report;
+    auto& detail = report.section(QStringLiteral("Detail"));
+    struct Box {
+        const char* name;
+        double width;
+        double size;
+        bool wrap;
+    };
+    const Box boxes[] = {{"txtStretto", 1500, 10, true},  {"txtLargo", 9000, 10, true}, {"txtGrande", 1500, 20, true},
+                         {"txtDiritto", 1500, 10, false}, {"txtAncora", 1500, 10, true}};
+    for (const Box& b : boxes) {
+        auto& c = detail.addControl(ControlKind::Field, QString::fromLatin1(b.name));
+        c.dataField = QStringLiteral("note");
+        c.width = b.width;
+        c.height = 200;
+        c.font.name = QStringLiteral("DejaVu Sans");
+        c.font.size = b.size;
+        c.wordWrap = b.wrap;
+        c.canGrow = true;
+    }
+    report.fields().add(QStringLiteral("note"));
+    const QString longText = QStringLiteral("una nota che in una casella stretta va a capo più volte");
+    const QStringList notes = {longText, QStringLiteral("breve"), longText, longText + QStringLiteral("\nriga")};
+    auto next = std::make_shared<int>(0);
+    report.setStartHandler([next](Report&) { *next = 0; });
+    report.setFetchData([notes, next](Report& r, bool& eof) {
+        if (*next < notes.size()) {
+            eof = false;
+            r.fields().setValue(QStringLiteral("note"), notes[(*next)++]);
+        }
+    });
+    report.run();
+    int checked = 0;
+    for (const auto& page : report.pages().pages)
+        for (const auto& item : page.items) {
+            const Box* box = nullptr;
+            for (const Box& b : boxes)
+                if (item.controlName() == QLatin1String(b.name))
+                    box = &b;
+            if (!box)
+                continue;
+            const QFontMetricsF metrics(twipsFont(item.font()));
+            const double expected = std::max(
+                200.0, metrics.boundingRect(QRectF(0, 0, box->width, 1e7), box->wrap ? Qt::TextWordWrap : 0, item.text)
+                           .height());
+            EXPECT_DOUBLE_EQ(item.rect.height(), expected) << box->name << " " << item.text.toStdString();
+            ++checked;
+        }
+    EXPECT_EQ(checked, 5 * notes.size());
+    // The long text wraps in the narrow box only, and takes more room in a larger font.
+    const auto rowHeight = [&](const char* name, int row) {
+        for (const auto& page : report.pages().pages)
+            for (const auto& item : page.items)
+                if (item.controlName() == QLatin1String(name) && row-- == 0)
+                    return item.rect.height();
+        return 0.0;
+    };
+    EXPECT_GT(rowHeight("txtStretto", 0), 2 * rowHeight("txtLargo", 0));
+    EXPECT_GT(rowHeight("txtGrande", 0), rowHeight("txtStretto", 0));
+    EXPECT_LT(rowHeight("txtDiritto", 0), rowHeight("txtStretto", 0));
+    EXPECT_EQ(rowHeight("txtAncora", 0), rowHeight("txtStretto", 0));
+    EXPECT_GT(rowHeight("txtStretto", 3), rowHeight("txtStretto", 2)); // one line more
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/report/PdfFont.h"
 #include "platform/report/PdfWriter.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -288,6 +289,119 @@ TEST_F(PdfFiles, APictureOnEveryPageIsStoredOnce)
     const qint64 picture = 200 * 100 * 3;
     EXPECT_LT(bytes.size(), 2 * picture);
     EXPECT_EQ(textLines(pdf).size(), 40);
+}
+
+// A document of many pages as a report prints it: headings on every page,
+// texts of their own, amounts that come back, a font and pictures first met
+// on later pages, underlined, cut and wrapped texts.
+std::vector<ReportPage> manyPages(const QImage& logo, const QImage& stamp)
+{
+    std::vector<ReportPage> pages;
+    for (int i = 0; i < 60; ++i) {
+        std::vector<PageItem> items = {
+            text(QStringLiteral("Fattura N°"), QRectF(1000, 1000, 3000, 300)),
+            text(QStringLiteral("Documento %1 del cliente %2").arg(i + 1).arg(i * 37 % 11), QRectF(1000, 1400, 6000, 300)),
+            text(QStringLiteral("%1,00").arg(i % 7 * 125), QRectF(7000, 1400, 2000, 300), HorizontalAlignment::Right),
+            shape(PageItem::Type::RoundRectangle, QRectF(6000, 900, 4000, 1000), QColor(226, 233, 245), QColor(28, 58, 110), 0.75),
+        };
+        if (i % 3 == 0)
+            items.push_back(text(QStringLiteral("Ufficio affitti e afflussi, efficienza"), QRectF(1000, 2000, 5000, 300)));
+        // Letters that only pages drawn ahead show: their text and glyphs
+        // reach the file through those pages alone.
+        if (i > 2 && i < 15 && i % 4 == 3)
+            items.push_back(text(QStringLiteral("Kiwi jazz yak Quixote"), QRectF(7000, 2000, 3000, 300)));
+        if (i % 4 == 1) {
+            items.push_back(text(QStringLiteral("Sottolineato %1").arg(i % 2), QRectF(1000, 2500, 4000, 300)));
+            style(items.back()).font.underline = true;
+        }
+        items.push_back(text(QStringLiteral("Un testo lungo che non sta nella sua casella stretta"), QRectF(1000, 3000, 1500, 300)));
+        items.push_back(text(QStringLiteral("Prima riga che va a capo\nseconda riga %1").arg(i % 5), QRectF(1000, 3500, 2500, 900)));
+        style(items.back()).wordWrap = true;
+        if (i >= 20) {
+            items.push_back(text(QStringLiteral("Netto dovuto € %1").arg(i * 3), QRectF(1000, 5000, 6000, 400)));
+            style(items.back()).font.name = QStringLiteral("DejaVu Serif");
+            style(items.back()).font.bold = true;
+            style(items.back()).font.italic = true;
+        }
+        if (i >= 33) {
+            PageItem picture;
+            picture.type = PageItem::Type::Image;
+            picture.rect = QRectF(1000, 6000, 3000, 1500);
+            style(picture).image = logo;
+            style(picture).sizeMode = PictureSizeMode::Stretch;
+            items.push_back(picture);
+            if (i == 45) {
+                style(items.back()).image = stamp;
+                items.push_back(text(QStringLiteral("Timbro"), QRectF(1000, 7600, 3000, 300)));
+            }
+        }
+        pages.push_back(page(items));
+    }
+    return pages;
+}
+
+QByteArray writtenOn(int threads, const ReportPages& pages, std::vector<int>* told = nullptr)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    PdfWriter writer(buffer);
+    writer.setTitle(pages.title);
+    writer.setCreator(QStringLiteral("Corvessa"));
+    writer.addPages(pages, [&](int index) {
+        if (told)
+            told->push_back(index);
+    }, threads);
+    EXPECT_TRUE(writer.finish());
+    return buffer.data();
+}
+
+// Pages drawn on other threads (each with fonts and layouts of its own) make
+// the very file a single thread makes, and every page reads back.
+TEST_F(PdfFiles, PagesDrawnOnSeveralThreadsMakeTheFileOneThreadMakes)
+{
+    QImage stamp = noisePicture().scaled(50, 50);
+    ReportPages pages;
+    pages.title = QStringLiteral("Prova");
+    pages.pages = manyPages(noisePicture(), stamp);
+    std::vector<int> told;
+    const QByteArray alone = writtenOn(1, pages, &told);
+    ASSERT_EQ(told.size(), pages.pages.size());
+    for (size_t i = 0; i < told.size(); ++i)
+        EXPECT_EQ(told[i], int(i));
+    for (const int threads : {2, 4, 7}) {
+        told.clear();
+        const QByteArray several = writtenOn(threads, pages, &told);
+        EXPECT_EQ(told.size(), pages.pages.size());
+        EXPECT_TRUE(several == alone) << threads << " threads: " << several.size() << " bytes against " << alone.size();
+    }
+    QFile file(dir.filePath(QStringLiteral("many.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(alone);
+    file.close();
+    const QStringList lines = textLines(file.fileName());
+    EXPECT_EQ(lines.count(QStringLiteral("Fattura N°")), 60);
+    EXPECT_EQ(lines.count(QStringLiteral("Ufficio affitti e afflussi, efficienza")), 20);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Netto dovuto € 177")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Timbro")));
+    EXPECT_EQ(lines.count(QStringLiteral("Kiwi jazz yak Quixote")), 3);
+    EXPECT_EQ(alone.count("/Subtype /Image"), 2);
+}
+
+// A job stopped at a page stops the painting threads with it.
+TEST_F(PdfFiles, AStopWhilePagesAreDrawnAheadEndsTheJob)
+{
+    ReportPages pages;
+    pages.pages = manyPages(noisePicture(), noisePicture());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    PdfWriter writer(buffer);
+    int last = -1;
+    EXPECT_THROW(writer.addPages(pages, [&](int index) {
+        last = index;
+        if (index == 25)
+            throw Cancelled();
+    }, 4), Cancelled);
+    EXPECT_EQ(last, 25);
 }
 
 // DejaVu Sans (its book face only) under a family name of its own, with the
