@@ -9,7 +9,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <atomic>
-#include <libdeflate.h>
+#include <zlib.h>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
@@ -24,9 +24,7 @@ namespace report {
 namespace {
 
 // Content streams are written often and read once: the fastest compression
-// keeps most of the gain at a fraction of the time. They are the bulk of a
-// long report's work, so they go through libdeflate, which at its fastest
-// level takes a quarter of zlib's time for a smaller stream.
+// keeps most of the gain at a fraction of the time.
 constexpr int kContentLevel = 1;
 constexpr int kDataLevel = 6;
 constexpr qsizetype kFlushSize = 1 << 20;
@@ -44,30 +42,35 @@ QByteArray deflated(const QByteArray& data, int level)
 }
 
 // Compresses page contents into zlib streams, as FlateDecode reads them.
-// One per thread: it holds its working memory from page to page.
+// One per thread: its stream keeps its working memory from page to page
+// (a fresh one per page would allocate and clear it every time).
 class ContentPacker {
 public:
-    ContentPacker() : m_compressor(libdeflate_alloc_compressor(kContentLevel)) {}
-    ~ContentPacker() { libdeflate_free_compressor(m_compressor); }
+    ContentPacker()
+    {
+        if (deflateInit(&m_stream, kContentLevel) != Z_OK)
+            throw std::bad_alloc();
+    }
+    ~ContentPacker() { deflateEnd(&m_stream); }
     ContentPacker(const ContentPacker&) = delete;
     ContentPacker& operator=(const ContentPacker&) = delete;
 
     QByteArray pack(const QByteArray& content)
     {
-        if (!m_compressor)
+        deflateReset(&m_stream);
+        QByteArray packed(qsizetype(deflateBound(&m_stream, uLong(content.size()))), Qt::Uninitialized);
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.constData()));
+        m_stream.avail_in = uInt(content.size());
+        m_stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+        m_stream.avail_out = uInt(packed.size());
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END) // the bound leaves room: cannot happen
             throw std::bad_alloc();
-        QByteArray packed(qsizetype(libdeflate_zlib_compress_bound(m_compressor, size_t(content.size()))),
-                          Qt::Uninitialized);
-        const size_t size = libdeflate_zlib_compress(m_compressor, content.constData(), size_t(content.size()),
-                                                     packed.data(), size_t(packed.size()));
-        if (size == 0) // the bound leaves room: cannot happen
-            throw std::bad_alloc();
-        packed.resize(qsizetype(size));
+        packed.resize(qsizetype(m_stream.total_out));
         return packed;
     }
 
 private:
-    libdeflate_compressor* m_compressor;
+    z_stream m_stream{};
 };
 
 // A number with up to `decimals` (2 or 3) decimals and a blank after it;
