@@ -1,6 +1,7 @@
 // The print rows the engine writes, read from its print recordset.
 #include "printing/PrintFixture.h"
 
+#include "platform/core/Error.h"
 #include "printing/StampaDocumento.h"
 #include "printing/finclsTarvix.h"
 #include "startup/SharedState.h"
@@ -252,6 +253,42 @@ TEST_F(PrintRowsTest, ABatchInAnyOrderCarriesOnlyEachDocumentsOwnLinesVatAndPaym
         EXPECT_EQ(campo("Totale1"), a.totale1);
         EXPECT_EQ(campo("CIva3"), "");
         rs.moveNext();
+    }
+}
+
+TEST_F(PrintRowsTest, AQueryWithoutAColumnIsRefusedOnlyWhenADocumentNeedsIt)
+{
+    // The columns the engine reads (with a surcharge, its description too).
+    const QStringList colonne = {
+        "Fatture.fatId", "fatCliForPag", "fatNo", "fatPrefisso", "fatData", "fatTipo", "fatDescrizione", "cliNome",
+        "cliIndirizzo", "cliCAP", "cliLocalita", "cliProvincia", "cliPartitaIva", "cliCodiceFiscale", "cliBancaApp01",
+        "cliBancaApp03", "cliBancaApp04", "fatTotImporto", "fatTotSoggettivo", "fatTotImponibile", "fatTotImposta",
+        "fatTotRitAcc", "fatTotDoc", "fatTotNetto", "fatRitPreDesc", "fatRitAccDesc", "fatNote"};
+    Documento d = fattura();
+    d.tot[1] = 0; // no surcharge
+    const std::int32_t id = inserisci(d);
+    auto senza = [&](const QString& colonna) {
+        QStringList scelte = colonne;
+        scelte.removeAll(colonna);
+        return QStringLiteral("SELECT ") + scelte.join(QStringLiteral(", "))
+               + QStringLiteral(" FROM Fatture INNER JOIN CliFor ON Fatture.fatCliForId = CliFor.cliId WHERE Fatture.fatId=")
+               + QString::number(id);
+    };
+    struct Caso {
+        const char* colonna;
+        bool rifiutata;
+    };
+    for (const Caso& c : {Caso{"", false}, Caso{"fatRitPreDesc", false}, Caso{"cliBancaApp04", true}, Caso{"fatNote", true}}) {
+        SCOPED_TRACE(c.colonna);
+        finclsTarvix motore;
+        try {
+            motore.Start(1, 0, session().dataConStr, senza(QString::fromLatin1(c.colonna)), kFormatoStampa, kFormatoStampa);
+            EXPECT_FALSE(c.rifiutata);
+            EXPECT_EQ(motore.rsStampa.recordCount(), 2);
+        } catch (const core::Error& e) {
+            EXPECT_TRUE(c.rifiutata);
+            EXPECT_TRUE(e.description().contains(QString::fromLatin1(c.colonna))) << e.text().toStdString();
+        }
     }
 }
 
