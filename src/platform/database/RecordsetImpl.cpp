@@ -637,10 +637,17 @@ void RecordsetImpl::appendRow(QVector<core::Variant> values)
     if (values.size() != count)
         throw errors::invalidOperation(QStringLiteral("%1 valori per %2 campi").arg(values.size()).arg(count));
     finishEdit();
-    // Every value is checked before the row exists, as setValue checks it.
+    // Every value is checked before the row exists, as setValue checks it,
+    // but for one equal to what its column holds in the last row: a stored
+    // value was checked when it came, and rows that repeat most of the row
+    // before (a document's lines) skip reading their texts again.
     const QVector<core::Variant>& given = values;
     const QVector<ColumnMeta>& columns = m_store->columns;
+    const Row* last = m_store->rows.empty() ? nullptr : m_store->rows.back().get();
+    const bool compare = last && last->values.size() == count;
     for (int i = 0; i < count; ++i) {
+        if (compare && last->values[i] == given[i])
+            continue;
         if (!storedAsIs(given[i], columns[i]))
             values[i] = coerceToColumn(given[i], columns[i]);
     }

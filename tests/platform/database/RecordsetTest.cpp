@@ -426,17 +426,24 @@ TEST_F(RecordsetTest, AWholeRowStoresAndRefusesEachValueAsSettingItDoes)
     struct Case {
         int column;
         Variant value;
+        Variant before = Variant::null(); // the column in the row added just before
     };
     const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
     const Case cases[] = {
-        {0, std::int32_t(7)}, {0, 3.0}, {0, "12"}, {0, "abc"}, {0, Variant()}, {0, Variant::null()},
-        {1, "abc"}, {1, "abcde"}, {1, "abcdef"}, {1, nul}, {1, QString()}, {1, std::int32_t(12)},
-        {2, QString(40, QLatin1Char('m'))}, {2, nul}, {2, QByteArray("\x01\x02", 2)}, {2, 1.5}, {2, Variant()},
-        {3, std::int32_t(7)}, {3, std::int32_t(70000)}, {4, 0.1}, {4, "1.5"}, {5, QDate(2024, 2, 29)}, {5, "x"},
+        {0, std::int32_t(7)}, {0, 3.0}, {0, "12"}, {0, "abc"}, {0, Variant()}, {0, std::int32_t(7), std::int32_t(7)},
+        {0, 7.0, std::int32_t(7)}, {0, "7", std::int32_t(7)},
+        {1, "abc"}, {1, "abcde", "abcde"}, {1, "abcdef", "abcde"}, {1, nul}, {1, QString(), QString()}, {1, std::int32_t(12)},
+        {1, std::int32_t(12), "12"},
+        {2, QString(40, QLatin1Char('m'))}, {2, nul, QStringLiteral("ab")}, {2, QByteArray("\x01\x02", 2)}, {2, 1.5},
+        {2, Variant(), Variant::null()},
+        {3, std::int32_t(7)}, {3, std::int32_t(70000)}, {3, std::int32_t(7), std::int16_t(7)},
+        {4, 0.1}, {4, "1.5"}, {4, 0.1, Currency::fromRaw(1000)}, {4, Currency::fromRaw(1000), Currency::fromRaw(1000)},
+        {5, QDate(2024, 2, 29)}, {5, "x"}, {5, QDate(2024, 2, 29), QDate(2024, 2, 29)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
         SCOPED_TRACE(c.value.debugString().toStdString());
+        SCOPED_TRACE(c.before.debugString().toStdString());
         // The plain way: a new row, the value set, the row updated.
         db::Recordset plain = fabricatedForRows();
         std::optional<ErrorKind> plainError;
@@ -448,7 +455,10 @@ TEST_F(RecordsetTest, AWholeRowStoresAndRefusesEachValueAsSettingItDoes)
         }
         plain.update();
         db::Recordset whole = fabricatedForRows();
-        whole.appendRow(wholeRow(1));
+        QVector<Variant> first = wholeRow(1);
+        first[c.column] = c.before;
+        whole.appendRow(first);
+        const Variant firstValue = whole.value(c.column);
         QVector<Variant> row = wholeRow(2);
         row[c.column] = c.value;
         std::optional<ErrorKind> wholeError;
@@ -461,7 +471,7 @@ TEST_F(RecordsetTest, AWholeRowStoresAndRefusesEachValueAsSettingItDoes)
         if (plainError) {
             // A refused value adds nothing and leaves the cursor where it was.
             EXPECT_EQ(whole.recordCount(), 1);
-            EXPECT_EQ(whole.value(0), Variant(std::int32_t(1)));
+            EXPECT_EQ(whole.value(c.column), firstValue);
         } else {
             EXPECT_EQ(whole.recordCount(), 2);
             EXPECT_EQ(whole.value(c.column).debugString(), plain.value(c.column).debugString());
