@@ -259,6 +259,34 @@ TEST_F(PrintRowsTest, ABatchInAnyOrderCarriesOnlyEachDocumentsOwnLinesVatAndPaym
     }
 }
 
+TEST_F(PrintRowsTest, TheProgressHearsEachDocumentAndCanStopTheReading)
+{
+    for (int n = 1; n <= 3; ++n) {
+        Documento d = fattura();
+        d.numero = QString::number(n);
+        inserisci(d);
+    }
+    const QString tutti = QStringLiteral("SELECT Fatture.*, CliFor.* FROM Fatture INNER JOIN CliFor ON "
+                                         "Fatture.fatCliForId = CliFor.cliId ORDER BY fatNo");
+    for (int ferma : {0, 2}) {
+        SCOPED_TRACE(ferma);
+        QList<int> letti;
+        finclsTarvix motore;
+        auto progresso = [&](const report::Progress& p) {
+            letti << p.rows;
+            return p.rows != ferma;
+        };
+        if (ferma == 0) {
+            motore.Start(1, 0, session().dataConStr, tutti, kFormatoStampa, kFormatoStampa, progresso);
+            EXPECT_EQ(letti, (QList<int>{1, 2, 3}));
+        } else {
+            EXPECT_THROW(motore.Start(1, 0, session().dataConStr, tutti, kFormatoStampa, kFormatoStampa, progresso),
+                         report::Cancelled);
+            EXPECT_EQ(letti, (QList<int>{1, 2}));
+        }
+    }
+}
+
 TEST_F(PrintRowsTest, AQueryWithoutAColumnIsRefusedOnlyWhenADocumentNeedsIt)
 {
     // The columns the engine reads (with a surcharge, its description too).
