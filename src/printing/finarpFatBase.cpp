@@ -3,7 +3,9 @@
 #include "platform/report/ReportSection.h"
 #include "platform/report/ReportTypes.h"
 
+#include <QSet>
 #include <memory>
+#include <utility>
 #include <vector>
 
 report::ReportLayout finarpFatBase::Struttura()
@@ -31,6 +33,26 @@ report::Report finarpFatBase::Nuovo()
     return rpt;
 }
 
+namespace {
+
+// The fields a run of the layout can read: the controls' data fields (shown
+// or summed) and the fields its groups break on, by lower-case name. Nothing
+// else reads the report's fields: the document report has no section handlers.
+QSet<QString> campiLetti(const report::ReportLayout& layout)
+{
+    QSet<QString> letti;
+    for (const auto& section : layout.sections) {
+        if (!section.groupDataField.isEmpty())
+            letti.insert(section.groupDataField.toLower());
+        for (const auto& control : section.controls)
+            if (!control.dataField.isEmpty())
+                letti.insert(control.dataField.toLower());
+    }
+    return letti;
+}
+
+} // namespace
+
 void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs)
 {
     // The clone is shared by the copies of the report; every run rewinds it
@@ -39,6 +61,7 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs)
     struct Stato {
         db::Recordset righe;
         std::vector<int> campi; // report field position per column
+        std::vector<std::pair<int, int>> copiati; // column, field: what this run's layout reads
     };
     auto stato = std::make_shared<Stato>();
     stato->righe = rs.clone();
@@ -52,17 +75,31 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs)
                 break;
             }
 
-    rpt.setStartHandler([stato](report::Report&) {
+    rpt.setStartHandler([stato](report::Report& r) {
         if (stato->righe.recordCount() > 0)
             stato->righe.moveFirst();
+        // A row's values go only where the layout of this run looks: a
+        // document's row has some eighty columns, a layout shows fewer.
+        const QSet<QString> letti = campiLetti(r.layout());
+        stato->copiati.clear();
+        for (int c = 0; c < static_cast<int>(stato->campi.size()); ++c)
+            if (letti.contains(r.fields().at(stato->campi[c]).name.toLower()))
+                stato->copiati.emplace_back(c, stato->campi[c]);
     });
     rpt.setFetchData([stato](report::Report& r, bool& eof) {
         db::Recordset& righe = stato->righe;
         if (righe.eof())
             return;
         eof = false;
-        for (int c = 0; c < static_cast<int>(stato->campi.size()); ++c)
-            r.fields().at(stato->campi[c]).value = righe.value(c);
+        const db::RowHandle riga = righe.currentRow();
+        // The lines of a document repeat its fields: a field that holds the
+        // value already is left as it is.
+        for (const auto& [colonna, campo] : stato->copiati) {
+            core::Variant& valore = r.fields().at(campo).value;
+            const core::Variant& nuovo = riga.value(colonna);
+            if (!(valore == nuovo))
+                valore = nuovo;
+        }
         righe.moveNext();
     });
 }

@@ -29,6 +29,8 @@ public:
 
     // Gives the report its rows: a clone of `rs` (its own position, so the
     // report keeps working after the engine is gone) and one report field per
-    // column, in column order. Each run starts again from the first row.
+    // column, in column order. Each run starts again from the first row, and
+    // a row's values reach the fields the run's layout reads (its controls'
+    // data fields and its group fields); the others stay as they are.
     static void Apri(report::Report& rpt, const db::Recordset& rs);
 };

@@ -11,7 +11,11 @@
 #include <QHash>
 #include <QImage>
 #include <QSet>
+#include <QVector>
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -29,11 +33,6 @@ QString testo(const db::Recordset& rs, const QString& colonna)
     return NzStr(rs.value(colonna), QString());
 }
 
-double numero(const db::Recordset& rs, const QString& colonna)
-{
-    return NzNum(rs.value(colonna), 0.0);
-}
-
 bool vero(const core::Variant& v)
 {
     return !v.isEmptyOrNull() && v.toBool();
@@ -46,15 +45,6 @@ QString nomeTipo(std::int32_t docType)
     case 1: return QStringLiteral("Nota di Credito");
     default: return QStringLiteral("Pro Forma");
     }
-}
-
-QString numeroDocumento(const db::Recordset& rs)
-{
-    QString numero = core::format(rs.value(QStringLiteral("fatNo")), QStringLiteral("#"));
-    const QString serie = testo(rs, QStringLiteral("fatPrefisso"));
-    if (!serie.isEmpty())
-        numero += QLatin1Char('/') + serie;
-    return numero;
 }
 
 // Layout bytes as stored: bytes, or the layout's text in a memo written as text.
@@ -104,28 +94,126 @@ struct Formati {
     Formato data{QStringLiteral("Short Date")};
 };
 
-// The values of one document, computed once and copied into each of its print rows.
-struct Documento {
-    std::vector<std::pair<int, core::Variant>> campi; // print column -> text
-    core::Variant fatId;
-    std::int32_t tipo = -1;
-    QString numero, data; // as the refusals name the document
-};
-
-
-// Puts a document's texts into its print columns, by column name.
-struct Riempi {
-    Documento& doc;
-    const db::Recordset& stampa;
-    QHash<QString, int>& colonne; // print column by name, as asked for so far
-    void operator()(const QString& nome, const QString& valore) const
+// Reads the current row of a query by column position, each column found by
+// name once per query instead of at every read. A column the query lacks is
+// refused when it is read, as reading it by name is, so a document that never
+// needs it still prints.
+class Lettore {
+public:
+    Lettore(const db::Recordset& rs, std::initializer_list<const char*> nomi) : m_rs(rs)
     {
-        auto it = colonne.constFind(nome);
-        if (it == colonne.constEnd())
-            it = colonne.insert(nome, stampa.fieldIndex(nome));
-        doc.campi.emplace_back(*it, core::Variant(valore));
+        for (const char* nome : nomi)
+            aggiungi(QString::fromLatin1(nome));
     }
+    // One more column, read as the next position.
+    void aggiungi(const QString& nome)
+    {
+        m_nomi.push_back(nome);
+        m_indici.push_back(m_rs.fieldIndex(nome));
+    }
+    // Reads `riga` (a row of the recordset) from now on.
+    void leggi(db::RowHandle riga) { m_riga = std::move(riga); }
+    const core::Variant& operator[](int colonna) const
+    {
+        const int indice = m_indici[static_cast<std::size_t>(colonna)];
+        if (indice < 0)
+            (void)m_rs.value(m_nomi[static_cast<std::size_t>(colonna)]); // the data layer's ItemNotFound
+        return m_riga.value(indice);
+    }
+    QString testo(int colonna) const { return NzStr((*this)[colonna], QString()); }
+    // The same text as a print value: the query's own value when it is text.
+    core::Variant valoreTesto(int colonna) const
+    {
+        const core::Variant& v = (*this)[colonna];
+        return v.isString() ? v : core::Variant(QString());
+    }
+    double numero(int colonna) const { return NzNum((*this)[colonna], 0.0); }
+
+private:
+    const db::Recordset& m_rs;
+    std::vector<QString> m_nomi;
+    std::vector<int> m_indici;
+    db::RowHandle m_riga;
 };
+
+// The columns of the documents' query the engine reads.
+enum ColonnaDocumento {
+    dFatId, dPagamento, dNumero, dPrefisso, dData, dTipo, dDescrizione,
+    dCliNome, dCliIndirizzo, dCliCap, dCliLocalita, dCliProvincia, dCliPartitaIva, dCliCodiceFiscale,
+    dCliBanca, dCliAbi, dCliCab, dTotSoggettivo, dRitPreDesc, dTotRitAcc, dRitAccDesc, dNote,
+    dTotali // the seven totals, as kTotali
+};
+
+// The document totals: the print column, and the query's column with "fat" before it.
+constexpr int kNumeroTotali = 7;
+constexpr const char* kTotali[kNumeroTotali] = {"TotImporto", "TotSoggettivo", "TotImponibile", "TotImposta",
+                                                "TotRitAcc",  "TotDoc",        "TotNetto"};
+
+Lettore lettoreDocumenti(const db::Recordset& rs)
+{
+    Lettore doc(rs, {"fatid", "fatCliForPag", "fatNo", "fatPrefisso", "fatData", "fatTipo", "fatDescrizione", "cliNome",
+                     "cliIndirizzo", "cliCAP", "cliLocalita", "cliProvincia", "cliPartitaIva", "cliCodiceFiscale",
+                     "cliBancaApp01", "cliBancaApp03", "cliBancaApp04", "fatTotSoggettivo", "fatRitPreDesc",
+                     "fatTotRitAcc", "fatRitAccDesc", "fatNote"});
+    for (const char* totale : kTotali)
+        doc.aggiungi(QStringLiteral("fat") + QLatin1String(totale));
+    return doc;
+}
+
+QString numeroDocumento(const Lettore& doc)
+{
+    QString numero = core::format(doc[dNumero], QStringLiteral("#"));
+    const QString serie = doc.testo(dPrefisso);
+    if (!serie.isEmpty())
+        numero += QLatin1Char('/') + serie;
+    return numero;
+}
+
+// The print columns by position, found once per print.
+struct ColonneStampa {
+    explicit ColonneStampa(const db::Recordset& rs);
+    int fatId;
+    std::array<int, 13> intestazione{}; // 1 .. 12
+    int numDoc, dataDoc, tipoDoc, descrizioneDocumento;
+    int cliNome, cliIndirizzo, cliLocalita, cliPartitaIva, cliCodiceFiscale, cliPagamento, cliBanca, cliAbi, cliCab;
+    int intSog, intRitAcc, note;
+    std::array<int, kNumeroTotali> totali{};
+    // Each VAT row: code, description, amount, taxable, tax, surcharge, withholding, total, net.
+    std::array<std::array<int, 9>, finclsTarvix::kRigheIva> iva{};
+    int quantita, descrizione, unitario, riga, codIva;
+};
+
+int colonna(const db::Recordset& rs, const QString& nome)
+{
+    return rs.field(nome).index();
+}
+
+ColonneStampa::ColonneStampa(const db::Recordset& rs)
+    : fatId(colonna(rs, QStringLiteral("fatId"))), numDoc(colonna(rs, QStringLiteral("NumDoc"))),
+      dataDoc(colonna(rs, QStringLiteral("DataDoc"))), tipoDoc(colonna(rs, QStringLiteral("TipoDoc"))),
+      descrizioneDocumento(colonna(rs, QStringLiteral("DescrizioneDocumento"))),
+      cliNome(colonna(rs, QStringLiteral("Cliente_Nome"))), cliIndirizzo(colonna(rs, QStringLiteral("Cliente_Indirizzo"))),
+      cliLocalita(colonna(rs, QStringLiteral("Cliente_Localita"))),
+      cliPartitaIva(colonna(rs, QStringLiteral("Cliente_PartitaIVA"))),
+      cliCodiceFiscale(colonna(rs, QStringLiteral("Cliente_CodiceFiscale"))),
+      cliPagamento(colonna(rs, QStringLiteral("Cliente_Pagamento"))),
+      cliBanca(colonna(rs, QStringLiteral("Cliente_BancaAppoggio"))), cliAbi(colonna(rs, QStringLiteral("Cliente_ABI"))),
+      cliCab(colonna(rs, QStringLiteral("Cliente_CAB"))), intSog(colonna(rs, QStringLiteral("IntSog"))),
+      intRitAcc(colonna(rs, QStringLiteral("IntRitAcc"))), note(colonna(rs, kNote)),
+      quantita(colonna(rs, QStringLiteral("Quantita"))), descrizione(colonna(rs, QStringLiteral("Descrizione"))),
+      unitario(colonna(rs, QStringLiteral("ImportoUnitario"))), riga(colonna(rs, QStringLiteral("ImportoRiga"))),
+      codIva(colonna(rs, QStringLiteral("CodIVA")))
+{
+    intestazione[0] = -1;
+    for (int i = 1; i <= 12; ++i)
+        intestazione[static_cast<std::size_t>(i)] = colonna(rs, QStringLiteral("Intestazione%1").arg(i));
+    for (int t = 0; t < kNumeroTotali; ++t)
+        totali[static_cast<std::size_t>(t)] = colonna(rs, QString::fromLatin1(kTotali[t]));
+    const char* const nomiIva[] = {"CIva", "DescrizioneIva", "Importo", "Imponibile", "Iva", "RitPre", "RitAcc", "Totale", "Netto"};
+    for (std::size_t n = 0; n < iva.size(); ++n)
+        for (std::size_t k = 0; k < 9; ++k)
+            iva[n][k] = colonna(rs, QString::fromLatin1(nomiIva[k]) + QString::number(n + 1));
+}
 
 // What the section's print settings give every document: the heading and
 // footer lines (into `intestazioni`) and the logo.
@@ -195,55 +283,6 @@ report::Report caricaModello(const db::Connection& cn, const QString& sez, std::
     return rpt;
 }
 
-// The document's own fields: headings, number, date, client, totals, notes.
-// Gives the document's kind (-1 when it has none).
-std::int32_t campiTestata(const db::Recordset& rsDoc, const Riempi& metti, const std::array<QString, 13>& intestazioni,
-                          const QString& pagamento, Formati& formati)
-{
-    for (int i = 1; i <= 12; ++i)
-        metti(QStringLiteral("Intestazione%1").arg(i), intestazioni[i]);
-    metti(QStringLiteral("NumDoc"), numeroDocumento(rsDoc));
-    metti(QStringLiteral("DataDoc"), formati.data(rsDoc.value(QStringLiteral("fatData"))));
-    const core::Variant tipo = rsDoc.value(QStringLiteral("fatTipo"));
-    const std::int32_t fatTipo = tipo.isEmptyOrNull() ? -1 : tipo.toLong();
-    metti(QStringLiteral("TipoDoc"), fatTipo == 0   ? QStringLiteral("Fattura N\u00B0")
-                                     : fatTipo == 1 ? QStringLiteral("Nota di credito N\u00B0")
-                                                    : QStringLiteral("Pro Forma"));
-    metti(QStringLiteral("DescrizioneDocumento"), testo(rsDoc, QStringLiteral("fatDescrizione")));
-    metti(QStringLiteral("Cliente_Nome"), testo(rsDoc, QStringLiteral("cliNome")));
-    metti(QStringLiteral("Cliente_Indirizzo"), testo(rsDoc, QStringLiteral("cliIndirizzo")));
-    metti(QStringLiteral("Cliente_Localita"),
-          (testo(rsDoc, QStringLiteral("cliCAP")) + QLatin1Char(' ') + testo(rsDoc, QStringLiteral("cliLocalita"))
-           + QLatin1Char(' ') + testo(rsDoc, QStringLiteral("cliProvincia")))
-              .trimmed());
-    metti(QStringLiteral("Cliente_PartitaIVA"), testo(rsDoc, QStringLiteral("cliPartitaIva")));
-    metti(QStringLiteral("Cliente_CodiceFiscale"), testo(rsDoc, QStringLiteral("cliCodiceFiscale")));
-    metti(QStringLiteral("Cliente_Pagamento"), pagamento);
-    metti(QStringLiteral("Cliente_BancaAppoggio"), testo(rsDoc, QStringLiteral("cliBancaApp01")));
-    metti(QStringLiteral("Cliente_ABI"), testo(rsDoc, QStringLiteral("cliBancaApp03")));
-    metti(QStringLiteral("Cliente_CAB"), testo(rsDoc, QStringLiteral("cliBancaApp04")));
-    QString intSog;
-    if (numero(rsDoc, QStringLiteral("fatTotSoggettivo")) != 0) {
-        intSog = testo(rsDoc, QStringLiteral("fatRitPreDesc"));
-        if (intSog.isEmpty())
-            intSog = QStringLiteral("Soggettivo");
-    }
-    metti(QStringLiteral("IntSog"), intSog);
-    QString intRitAcc;
-    if (numero(rsDoc, QStringLiteral("fatTotRitAcc")) != 0) {
-        intRitAcc = testo(rsDoc, QStringLiteral("fatRitAccDesc"));
-        if (intRitAcc.isEmpty())
-            intRitAcc = QStringLiteral("Ritenuta d'acconto");
-    }
-    metti(QStringLiteral("IntRitAcc"), intRitAcc);
-    for (const char* nome : {"TotImporto", "TotSoggettivo", "TotImponibile", "TotImposta", "TotRitAcc", "TotDoc", "TotNetto"}) {
-        const QString campo = QString::fromLatin1(nome);
-        metti(campo, formati.importo(rsDoc.value(QStringLiteral("fat") + campo)));
-    }
-    metti(kNote, testo(rsDoc, QStringLiteral("fatNote")).left(kNoteMax));
-    return fatTipo;
-}
-
 // Payment terms by id, each read once however many documents name it.
 class Pagamenti {
 public:
@@ -252,62 +291,51 @@ public:
     {
         if (pagId.isEmptyOrNull())
             return {};
-        const QString id = SqlNumber(NzNum(pagId, 0.0));
-        const auto it = m_noti.constFind(id);
+        const double numero = NzNum(pagId, 0.0);
+        const auto it = m_noti.constFind(numero);
         if (it != m_noti.constEnd())
             return *it;
+        const QString id = SqlNumber(numero);
         db::Recordset rs;
         rs.open(QStringLiteral("SELECT * FROM Pagamenti WHERE pagId=") + id, m_cn, db::CursorType::ForwardOnly,
                 db::LockType::ReadOnly);
         const QString descrizione = rs.eof() ? QString() : testo(rs, QStringLiteral("pagDescrizione"));
-        m_noti.insert(id, descrizione);
+        m_noti.insert(numero, descrizione);
         return descrizione;
     }
 
 private:
     const db::Connection& m_cn;
-    QHash<QString, QString> m_noti;
+    QHash<double, QString> m_noti;
 };
 
-// A document's VAT row or detail line, as printed.
-struct RigaIva {
-    QString codice, descrizione, importo, imponibile, imposta, soggettivo, ritenuta, totale, netto;
-};
+// A document's VAT row, as printed: code, description, amount, taxable, tax,
+// surcharge, withholding, total, net (the order of ColonneStampa::iva).
+using RigaIva = std::array<core::Variant, 9>;
+// A detail line, as printed.
 struct RigaDettaglio {
-    QString quantita, descrizione, unitario, totale, codiceIva;
+    core::Variant quantita, descrizione, unitario, totale, codiceIva;
 };
 
-// The printed documents' ids, lowest and highest: the VAT rows and the lines
-// are read once for all of them, over that range.
+// The printed documents, in print order (rows of the documents' query), and
+// their ids, lowest and highest: the VAT rows and the lines are read once for
+// all of them, over that range.
 struct Documenti {
-    std::vector<Documento> elenco;
+    std::vector<db::RowHandle> elenco;
     QSet<std::int64_t> ids;
     std::int64_t primo = 0, ultimo = -1;
 };
 
-// The documents of the query, in print order, with their own fields filled.
-Documenti leggiDocumenti(const db::Connection& cn, const QString& sSQL, const db::Recordset& rsStampa,
-                         const std::array<QString, 13>& intestazioni, Formati& formati, QHash<QString, int>& colonne,
-                         const report::ProgressHandler& progress)
+Documenti leggiDocumenti(db::Recordset& rsDoc, Lettore& doc)
 {
     Documenti docs;
-    Pagamenti pagamenti(cn);
-    db::Recordset rsDoc;
-    rsDoc.open(sSQL, cn, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     for (; !rsDoc.eof(); rsDoc.moveNext()) {
-        Documento doc;
-        doc.fatId = rsDoc.value(QStringLiteral("fatid"));
-        const Riempi metti{doc, rsStampa, colonne};
-        doc.tipo = campiTestata(rsDoc, metti, intestazioni, pagamenti.descrizione(rsDoc.value(QStringLiteral("fatCliForPag"))),
-                                formati);
-        doc.numero = numeroDocumento(rsDoc);
-        doc.data = formati.data(rsDoc.value(QStringLiteral("fatData")));
-        const std::int64_t id = doc.fatId.toInt64();
+        docs.elenco.push_back(rsDoc.currentRow());
+        doc.leggi(docs.elenco.back());
+        const std::int64_t id = doc[dFatId].toInt64();
         docs.primo = docs.ids.isEmpty() ? id : std::min(docs.primo, id);
         docs.ultimo = docs.ids.isEmpty() ? id : std::max(docs.ultimo, id);
         docs.ids.insert(id);
-        docs.elenco.push_back(std::move(doc));
-        report::reportProgress(progress, {report::Progress::Stage::Paginating, static_cast<int>(docs.elenco.size()), 0, 0});
     }
     return docs;
 }
@@ -327,23 +355,19 @@ PerDocumento<RigaIva> leggiIva(const db::Connection& cn, const Documenti& docs, 
                 + QStringLiteral(" WHERE fcifatId BETWEEN %1 AND %2").arg(docs.primo).arg(docs.ultimo)
                 + QStringLiteral(" ORDER BY fcifatId, FattureIva.fciCodiceIva"),
             cn, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
-    const int colFatId = rs.fieldIndex(QStringLiteral("fcifatId"));
-    auto importo = [&](double v) { return formato(core::Variant(v)); };
+    enum { cFatId, cCodice, cDescrizione, cImporto, cImponibile, cImposta, cSoggettivo, cRitenuta, cTotale };
+    Lettore r(rs, {"fcifatId", "fciCodiceIva", "cdiDescrizione", "fciImporto", "fciImponibile", "fciImposta",
+                   "fciSoggettivo", "fciRit01", "fciTotRiga"});
+    auto importo = [&](double v) { return core::Variant(formato(core::Variant(v))); };
     for (; !rs.eof(); rs.moveNext()) {
-        const std::int64_t fatId = rs.value(colFatId).toInt64();
+        r.leggi(rs.currentRow());
+        const std::int64_t fatId = r[cFatId].toInt64();
         if (!docs.ids.contains(fatId))
             continue;
-        RigaIva r;
-        r.codice = testo(rs, QStringLiteral("fciCodiceIva"));
-        r.descrizione = testo(rs, QStringLiteral("cdiDescrizione"));
-        r.importo = importo(numero(rs, QStringLiteral("fciImporto")));
-        r.imponibile = importo(numero(rs, QStringLiteral("fciImponibile")));
-        r.imposta = importo(numero(rs, QStringLiteral("fciImposta")));
-        r.soggettivo = importo(numero(rs, QStringLiteral("fciSoggettivo")));
-        r.ritenuta = importo(numero(rs, QStringLiteral("fciRit01")));
-        r.totale = importo(numero(rs, QStringLiteral("fciTotRiga")));
-        r.netto = importo(numero(rs, QStringLiteral("fciTotRiga")) - numero(rs, QStringLiteral("fciRit01")));
-        out[fatId].push_back(std::move(r));
+        out[fatId].push_back(RigaIva{r.valoreTesto(cCodice), r.valoreTesto(cDescrizione), importo(r.numero(cImporto)),
+                                     importo(r.numero(cImponibile)), importo(r.numero(cImposta)),
+                                     importo(r.numero(cSoggettivo)), importo(r.numero(cRitenuta)),
+                                     importo(r.numero(cTotale)), importo(r.numero(cTotale) - r.numero(cRitenuta))});
     }
     return out;
 }
@@ -359,75 +383,80 @@ PerDocumento<RigaDettaglio> leggiRighe(const db::Connection& cn, const Documenti
                 .arg(docs.primo)
                 .arg(docs.ultimo),
             cn, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
-    const int colFatId = rs.fieldIndex(QStringLiteral("fdtfatId"));
+    enum { cFatId, cQuantita, cDescrizione, cImporto, cTotale, cCodiceIva };
+    Lettore r(rs, {"fdtfatId", "fdtQuanti", "fdtDescrizione", "fdtImporto", "fdtTotRiga", "fdtCodiceIVA"});
     for (; !rs.eof(); rs.moveNext()) {
-        const std::int64_t fatId = rs.value(colFatId).toInt64();
+        r.leggi(rs.currentRow());
+        const std::int64_t fatId = r[cFatId].toInt64();
         if (!docs.ids.contains(fatId))
             continue;
-        RigaDettaglio r;
-        r.quantita = formati.quantita(core::Variant(numero(rs, QStringLiteral("fdtQuanti"))));
-        r.descrizione = testo(rs, QStringLiteral("fdtDescrizione"));
-        r.unitario = formati.importo(core::Variant(numero(rs, QStringLiteral("fdtImporto"))));
-        r.totale = formati.importo(core::Variant(numero(rs, QStringLiteral("fdtTotRiga"))));
-        r.codiceIva = testo(rs, QStringLiteral("fdtCodiceIVA"));
-        out[fatId].push_back(std::move(r));
+        out[fatId].push_back(RigaDettaglio{formati.quantita(core::Variant(r.numero(cQuantita))), r.valoreTesto(cDescrizione),
+                                           formati.importo(core::Variant(r.numero(cImporto))),
+                                           formati.importo(core::Variant(r.numero(cTotale))), r.valoreTesto(cCodiceIva)});
     }
     return out;
 }
 
-// The VAT summary, by code: the same for every line of the document.
-void campiIva(const Documento& doc, const std::vector<RigaIva>& righe, const Riempi& metti)
+// Writes a document's own fields (number, date, client, totals, notes) into
+// its print row. Gives the document's kind (-1 when it has none).
+std::int32_t campiTestata(const Lettore& doc, const ColonneStampa& col, QVector<core::Variant>& riga,
+                          const QString& numero, const QString& data, const QString& pagamento, Formato& importo)
+{
+    static const core::Variant tipi[] = {QStringLiteral("Fattura N\u00B0"), QStringLiteral("Nota di credito N\u00B0"),
+                                         QStringLiteral("Pro Forma")};
+    riga[col.numDoc] = numero;
+    riga[col.dataDoc] = data;
+    const core::Variant& tipo = doc[dTipo];
+    const std::int32_t fatTipo = tipo.isEmptyOrNull() ? -1 : tipo.toLong();
+    riga[col.tipoDoc] = tipi[fatTipo == 0 ? 0 : fatTipo == 1 ? 1 : 2];
+    riga[col.descrizioneDocumento] = doc.valoreTesto(dDescrizione);
+    riga[col.cliNome] = doc.valoreTesto(dCliNome);
+    riga[col.cliIndirizzo] = doc.valoreTesto(dCliIndirizzo);
+    riga[col.cliLocalita] = (doc.testo(dCliCap) + QLatin1Char(' ') + doc.testo(dCliLocalita) + QLatin1Char(' ')
+                             + doc.testo(dCliProvincia))
+                                .trimmed();
+    riga[col.cliPartitaIva] = doc.valoreTesto(dCliPartitaIva);
+    riga[col.cliCodiceFiscale] = doc.valoreTesto(dCliCodiceFiscale);
+    riga[col.cliPagamento] = pagamento;
+    riga[col.cliBanca] = doc.valoreTesto(dCliBanca);
+    riga[col.cliAbi] = doc.valoreTesto(dCliAbi);
+    riga[col.cliCab] = doc.valoreTesto(dCliCab);
+    QString intSog;
+    if (doc.numero(dTotSoggettivo) != 0) {
+        intSog = doc.testo(dRitPreDesc);
+        if (intSog.isEmpty())
+            intSog = QStringLiteral("Soggettivo");
+    }
+    riga[col.intSog] = intSog;
+    QString intRitAcc;
+    if (doc.numero(dTotRitAcc) != 0) {
+        intRitAcc = doc.testo(dRitAccDesc);
+        if (intRitAcc.isEmpty())
+            intRitAcc = QStringLiteral("Ritenuta d'acconto");
+    }
+    riga[col.intRitAcc] = intRitAcc;
+    for (int t = 0; t < kNumeroTotali; ++t)
+        riga[col.totali[static_cast<std::size_t>(t)]] = importo(doc[dTotali + t]);
+    riga[col.note] = doc.testo(dNote).left(kNoteMax);
+    return fatTipo;
+}
+
+// The VAT summary, by code: the same for every line of the document; the
+// slots it does not use are Null. `usate`: the slots the row holds from the
+// document before, and then from this one.
+void campiIva(const std::vector<RigaIva>& righe, const ColonneStampa& col, QVector<core::Variant>& riga,
+              std::size_t& usate, std::int32_t tipo, const QString& numero, const QString& data)
 {
     if (righe.size() > static_cast<std::size_t>(finclsTarvix::kRigheIva))
         rifiuta(QStringLiteral("Il documento %1 del %2 ha %3 aliquote IVA nel riepilogo, ma il modello di stampa "
                                "ne può mostrare al massimo %4: la stampa non è stata eseguita.")
-                    .arg(doc.numero.isEmpty() ? nomeTipo(doc.tipo) : doc.numero, doc.data)
+                    .arg(numero.isEmpty() ? nomeTipo(tipo) : numero, data)
                     .arg(righe.size())
                     .arg(finclsTarvix::kRigheIva));
-    int n = 0;
-    for (const RigaIva& r : righe) {
-        const QString s = QString::number(++n);
-        metti(QStringLiteral("CIva") + s, r.codice);
-        metti(QStringLiteral("DescrizioneIva") + s, r.descrizione);
-        metti(QStringLiteral("Importo") + s, r.importo);
-        metti(QStringLiteral("Imponibile") + s, r.imponibile);
-        metti(QStringLiteral("Iva") + s, r.imposta);
-        metti(QStringLiteral("RitPre") + s, r.soggettivo);
-        metti(QStringLiteral("RitAcc") + s, r.ritenuta);
-        metti(QStringLiteral("Totale") + s, r.totale);
-        metti(QStringLiteral("Netto") + s, r.netto);
-    }
-}
-
-// The print columns of a detail line.
-struct ColonneRiga {
-    explicit ColonneRiga(const db::Recordset& rs)
-        : fatId(rs.fieldIndex(QStringLiteral("fatId"))), quantita(rs.fieldIndex(QStringLiteral("Quantita"))),
-          descrizione(rs.fieldIndex(QStringLiteral("Descrizione"))),
-          unitario(rs.fieldIndex(QStringLiteral("ImportoUnitario"))), riga(rs.fieldIndex(QStringLiteral("ImportoRiga"))),
-          codIva(rs.fieldIndex(QStringLiteral("CodIVA")))
-    {
-    }
-    int fatId, quantita, descrizione, unitario, riga, codIva;
-};
-
-// One print row per detail line, in the order the lines were entered, each
-// with a copy of the document's fields.
-void righeDettaglio(const Documento& doc, const std::vector<RigaDettaglio>& righe, const ColonneRiga& col,
-                    db::Recordset& rsStampa)
-{
-    for (const RigaDettaglio& r : righe) {
-        rsStampa.addNew();
-        rsStampa.setValue(col.fatId, doc.fatId);
-        for (const auto& [colonna, valore] : doc.campi)
-            rsStampa.setValue(colonna, valore);
-        rsStampa.setValue(col.quantita, r.quantita);
-        rsStampa.setValue(col.descrizione, r.descrizione);
-        rsStampa.setValue(col.unitario, r.unitario);
-        rsStampa.setValue(col.riga, r.totale);
-        rsStampa.setValue(col.codIva, r.codiceIva);
-        rsStampa.update();
-    }
+    for (std::size_t n = 0; n < std::max(righe.size(), usate); ++n)
+        for (std::size_t k = 0; k < 9; ++k)
+            riga[col.iva[n][k]] = n < righe.size() ? righe[n][k] : core::Variant::null();
+    usate = righe.size();
 }
 
 } // namespace
@@ -452,20 +481,47 @@ report::Report finclsTarvix::Start(std::int32_t sezId, std::int32_t docType, con
     report::Report rpt = caricaModello(cn, sez, docType, m_layout);
 
     rsStampa.openFabricated();
+    const ColonneStampa col(rsStampa);
     Formati formati{Formato(sFmtImporti), Formato(sFmtQuantita)};
-    QHash<QString, int> colonne;
-    Documenti docs = leggiDocumenti(cn, sSQL, rsStampa, m_intestazioni, formati, colonne, progress);
+    db::Recordset rsDoc;
+    rsDoc.open(sSQL, cn, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+    Lettore doc = lettoreDocumenti(rsDoc);
+    const Documenti docs = leggiDocumenti(rsDoc, doc);
     const PerDocumento<RigaIva> iva = leggiIva(cn, docs, formati.importo);
     const PerDocumento<RigaDettaglio> righe = leggiRighe(cn, docs, formati);
+
+    // One print row per detail line, in the order the lines were entered:
+    // the document's fields are written once into the row, and each line
+    // adds a copy of it with the line's own fields.
+    QVector<core::Variant> riga(rsStampa.fieldCount(), core::Variant::null());
+    for (int i = 1; i <= 12; ++i)
+        riga[col.intestazione[static_cast<std::size_t>(i)]] = m_intestazioni[static_cast<std::size_t>(i)];
+    Pagamenti pagamenti(cn);
     static const std::vector<RigaIva> nessunaIva;
     static const std::vector<RigaDettaglio> nessunaRiga;
-    const ColonneRiga colonneRiga(rsStampa);
-    for (Documento& doc : docs.elenco) {
-        const std::int64_t fatId = doc.fatId.toInt64();
-        const auto i = iva.constFind(fatId);
-        campiIva(doc, i == iva.constEnd() ? nessunaIva : *i, Riempi{doc, rsStampa, colonne});
-        const auto r = righe.constFind(fatId);
-        righeDettaglio(doc, r == righe.constEnd() ? nessunaRiga : *r, colonneRiga, rsStampa);
+    int letti = 0;
+    std::size_t ivaUsate = 0;
+    for (const db::RowHandle& documento : docs.elenco) {
+        doc.leggi(documento);
+        const core::Variant& fatId = doc[dFatId];
+        const QString pagamento = pagamenti.descrizione(doc[dPagamento]);
+        const QString numero = numeroDocumento(doc);
+        const QString data = formati.data(doc[dData]);
+        const std::int32_t tipo = campiTestata(doc, col, riga, numero, data, pagamento, formati.importo);
+        report::reportProgress(progress, {report::Progress::Stage::Paginating, ++letti, 0, 0});
+        const std::int64_t id = fatId.toInt64();
+        const auto i = iva.constFind(id);
+        campiIva(i == iva.constEnd() ? nessunaIva : *i, col, riga, ivaUsate, tipo, numero, data);
+        riga[col.fatId] = fatId;
+        const auto r = righe.constFind(id);
+        for (const RigaDettaglio& linea : r == righe.constEnd() ? nessunaRiga : *r) {
+            riga[col.quantita] = linea.quantita;
+            riga[col.descrizione] = linea.descrizione;
+            riga[col.unitario] = linea.unitario;
+            riga[col.riga] = linea.totale;
+            riga[col.codIva] = linea.codiceIva;
+            rsStampa.appendRow(riga);
+        }
     }
 
     if (rsStampa.recordCount() == 0)

@@ -1,7 +1,11 @@
 // The print rows the engine writes, read from its print recordset.
 #include "printing/PrintFixture.h"
 
+#include "platform/core/Error.h"
+#include "platform/report/ReportControl.h"
+#include "platform/report/ReportSection.h"
 #include "printing/StampaDocumento.h"
+#include "printing/finarpFatBase.h"
 #include "printing/finclsTarvix.h"
 #include "startup/SharedState.h"
 
@@ -253,6 +257,143 @@ TEST_F(PrintRowsTest, ABatchInAnyOrderCarriesOnlyEachDocumentsOwnLinesVatAndPaym
         EXPECT_EQ(campo("CIva3"), "");
         rs.moveNext();
     }
+}
+
+TEST_F(PrintRowsTest, TheProgressHearsEachDocumentAndCanStopTheReading)
+{
+    for (int n = 1; n <= 3; ++n) {
+        Documento d = fattura();
+        d.numero = QString::number(n);
+        inserisci(d);
+    }
+    const QString tutti = QStringLiteral("SELECT Fatture.*, CliFor.* FROM Fatture INNER JOIN CliFor ON "
+                                         "Fatture.fatCliForId = CliFor.cliId ORDER BY fatNo");
+    for (int ferma : {0, 2}) {
+        SCOPED_TRACE(ferma);
+        QList<int> letti;
+        finclsTarvix motore;
+        auto progresso = [&](const report::Progress& p) {
+            letti << p.rows;
+            return p.rows != ferma;
+        };
+        if (ferma == 0) {
+            motore.Start(1, 0, session().dataConStr, tutti, kFormatoStampa, kFormatoStampa, progresso);
+            EXPECT_EQ(letti, (QList<int>{1, 2, 3}));
+        } else {
+            EXPECT_THROW(motore.Start(1, 0, session().dataConStr, tutti, kFormatoStampa, kFormatoStampa, progresso),
+                         report::Cancelled);
+            EXPECT_EQ(letti, (QList<int>{1, 2}));
+        }
+    }
+}
+
+TEST_F(PrintRowsTest, AQueryWithoutAColumnIsRefusedOnlyWhenADocumentNeedsIt)
+{
+    // The columns the engine reads (with a surcharge, its description too).
+    const QStringList colonne = {
+        "Fatture.fatId", "fatCliForPag", "fatNo", "fatPrefisso", "fatData", "fatTipo", "fatDescrizione", "cliNome",
+        "cliIndirizzo", "cliCAP", "cliLocalita", "cliProvincia", "cliPartitaIva", "cliCodiceFiscale", "cliBancaApp01",
+        "cliBancaApp03", "cliBancaApp04", "fatTotImporto", "fatTotSoggettivo", "fatTotImponibile", "fatTotImposta",
+        "fatTotRitAcc", "fatTotDoc", "fatTotNetto", "fatRitPreDesc", "fatRitAccDesc", "fatNote"};
+    Documento d = fattura();
+    d.tot[1] = 0; // no surcharge
+    const std::int32_t id = inserisci(d);
+    auto senza = [&](const QString& colonna) {
+        QStringList scelte = colonne;
+        scelte.removeAll(colonna);
+        return QStringLiteral("SELECT ") + scelte.join(QStringLiteral(", "))
+               + QStringLiteral(" FROM Fatture INNER JOIN CliFor ON Fatture.fatCliForId = CliFor.cliId WHERE Fatture.fatId=")
+               + QString::number(id);
+    };
+    struct Caso {
+        const char* colonna;
+        bool rifiutata;
+    };
+    for (const Caso& c : {Caso{"", false}, Caso{"fatRitPreDesc", false}, Caso{"cliBancaApp04", true}, Caso{"fatNote", true}}) {
+        SCOPED_TRACE(c.colonna);
+        finclsTarvix motore;
+        try {
+            motore.Start(1, 0, session().dataConStr, senza(QString::fromLatin1(c.colonna)), kFormatoStampa, kFormatoStampa);
+            EXPECT_FALSE(c.rifiutata);
+            EXPECT_EQ(motore.rsStampa.recordCount(), 2);
+        } catch (const core::Error& e) {
+            EXPECT_TRUE(c.rifiutata);
+            EXPECT_TRUE(e.description().contains(QString::fromLatin1(c.colonna))) << e.text().toStdString();
+        }
+    }
+}
+
+TEST_F(PrintRowsTest, TheReportShowsWhatCopyingEveryColumnOfEveryRowShows)
+{
+    exec(QStringLiteral("INSERT INTO CliFor (cliNome, sezId) VALUES ('Bianchi Anna', 1)"));
+    db::Recordset ultimo;
+    ultimo.open(QStringLiteral("SELECT MAX(cliId) FROM CliFor"), session().dataConStr);
+    const std::int32_t bianchi = ultimo.value(0).toLong();
+    // Neighbouring documents that share some fields and differ in others, one
+    // running onto a second page, one without a VAT summary.
+    Documento a = fattura();
+    a.numero = QStringLiteral("1");
+    Documento b = fattura();
+    b.numero = QStringLiteral("2");
+    b.cliente = bianchi;
+    b.tot[1] = 0;
+    b.iva = {{QStringLiteral("22"), 200, 0, 200, 44, 244, 0}, {QStringLiteral("10"), 100, 0, 100, 10, 110, 0}};
+    b.righe.clear();
+    for (int i = 1; i <= 45; ++i)
+        b.righe.push_back({1, QStringLiteral("Prestazione %1").arg(i), 10.0 * i});
+    Documento c = fattura();
+    c.numero = QStringLiteral("3");
+    c.note.clear();
+    Documento d = fattura();
+    d.numero = QStringLiteral("4");
+    d.cliente = bianchi;
+    d.iva.clear();
+    d.righe = {{1, QStringLiteral("Parcella"), 500}};
+    for (const Documento& doc : {a, b, c, d})
+        inserisci(doc);
+    report::Report rpt = m_motore.Start(1, 0, session().dataConStr,
+                                        QStringLiteral("SELECT Fatture.*, CliFor.* FROM Fatture INNER JOIN CliFor ON "
+                                                       "Fatture.fatCliForId = CliFor.cliId ORDER BY fatNo"),
+                                        kFormatoStampa, kFormatoStampa);
+    // A field the stored layout does not show, added once the rows are given.
+    report::ReportControl& netto = rpt.section(finarpFatBase::kCalce).addControl(report::ControlKind::Field,
+                                                                                QStringLiteral("txtNetto2"));
+    netto.dataField = QStringLiteral("Netto2");
+    netto.top = 3870;
+    netto.width = 1500;
+    netto.height = 220;
+
+    // The same rows given the plain way: every column into its field, row by row.
+    report::Report piano = rpt;
+    db::Recordset righe = m_motore.rsStampa.clone();
+    piano.setStartHandler([&](report::Report&) { righe.moveFirst(); });
+    piano.setFetchData([&](report::Report& r, bool& eof) {
+        if (righe.eof())
+            return;
+        eof = false;
+        for (int c = 0; c < righe.fieldCount(); ++c)
+            r.fields().setValue(righe.field(c).name(), righe.value(c));
+        righe.moveNext();
+    });
+    rpt.run();
+    piano.run();
+
+    ASSERT_EQ(rpt.pages().count(), 5);
+    ASSERT_EQ(piano.pages().count(), rpt.pages().count());
+    bool nettoMostrato = false;
+    for (int p = 0; p < rpt.pages().count(); ++p) {
+        SCOPED_TRACE(p);
+        const auto& attese = piano.pages().page(p).items;
+        const auto& stampate = rpt.pages().page(p).items;
+        ASSERT_EQ(stampate.size(), attese.size());
+        for (std::size_t i = 0; i < attese.size(); ++i) {
+            EXPECT_EQ(stampate[i].text, attese[i].text);
+            EXPECT_EQ(stampate[i].value, attese[i].value);
+            EXPECT_EQ(stampate[i].rect, attese[i].rect);
+            nettoMostrato = nettoMostrato || (stampate[i].controlName() == netto.name && stampate[i].text == "244,00");
+        }
+    }
+    EXPECT_TRUE(nettoMostrato);
 }
 
 } // namespace

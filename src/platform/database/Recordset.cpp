@@ -231,6 +231,11 @@ void Recordset::addNew()
     m_impl->addNew();
 }
 
+void Recordset::appendRow(QVector<core::Variant> values)
+{
+    m_impl->appendRow(std::move(values));
+}
+
 void Recordset::update()
 {
     m_impl->update();

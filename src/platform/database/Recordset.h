@@ -124,6 +124,11 @@ public:
 
     // Editing.
     void addNew();
+    // A whole row of a fabricated recordset at once (values in field order):
+    // the row addNew, a setValue of every field and update would make, and it
+    // becomes current; a value its column refuses adds nothing. Refused with
+    // NotSupported on a recordset that is not fabricated.
+    void appendRow(QVector<core::Variant> values);
     void update();
     void cancelUpdate();
     void deleteRecord(AffectRecords affect = AffectRecords::Current);

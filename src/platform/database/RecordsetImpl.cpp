@@ -606,6 +606,69 @@ void RecordsetImpl::addNew()
     m_editMode = EditMode::Add;
 }
 
+namespace {
+
+// Whether coerceToColumn would give the value back as it is, with nothing to
+// refuse: a row of values checked this way is stored without a copy of each.
+bool storedAsIs(const core::Variant& value, const ColumnMeta& column)
+{
+    switch (value.type()) {
+    case core::VarType::Null:
+        return true;
+    case core::VarType::String: {
+        if (column.type != DataType::LongVarWChar && column.type != DataType::VarWChar)
+            return false;
+        const QString text = value.toString();
+        return !(column.type == DataType::VarWChar && column.definedSize > 0 && text.size() > column.definedSize)
+            && !text.contains(QChar(0));
+    }
+    case core::VarType::Long:
+        return column.type == DataType::Integer;
+    case core::VarType::ByteArray:
+        return column.type == DataType::LongVarWChar;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void RecordsetImpl::appendRow(QVector<core::Variant> values)
+{
+    ensureEditable();
+    if (!m_store->fabricated)
+        throw errors::notSupported(QStringLiteral("aggiunta di una riga intera a un recordset non creato in memoria"));
+    const int count = m_store->columns.size();
+    if (values.size() != count)
+        throw errors::invalidOperation(QStringLiteral("%1 valori per %2 campi").arg(values.size()).arg(count));
+    finishEdit();
+    // Every value is checked before the row exists, as setValue checks it,
+    // but for one equal to what its column holds in the last row: a stored
+    // value was checked when it came, and rows that repeat most of the row
+    // before (a document's lines) skip reading their texts again.
+    const QVector<core::Variant>& given = values;
+    const QVector<ColumnMeta>& columns = m_store->columns;
+    const Row* last = m_store->rows.empty() ? nullptr : m_store->rows.back().get();
+    const bool compare = last && last->values.size() == count;
+    for (int i = 0; i < count; ++i) {
+        if (compare && last->values[i] == given[i])
+            continue;
+        if (!storedAsIs(given[i], columns[i]))
+            values[i] = coerceToColumn(given[i], columns[i]);
+    }
+    sync();
+    RowPtr row = m_store->addRow(std::move(values));
+    // Never written (a fabricated recordset has no table), so no column
+    // needs marking as assigned.
+    row->status = RecordStatus::New;
+    ++m_store->generation;
+    // It stays in sight at the end, as a row from addNew does.
+    m_keepVisible.insert(row->bookmark);
+    m_view.push_back(row);
+    m_viewGeneration = m_store->generation;
+    setPosition(static_cast<int>(m_view.size()) - 1);
+}
+
 void RecordsetImpl::update()
 {
     ensureOpen();

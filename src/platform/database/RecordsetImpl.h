@@ -66,6 +66,7 @@ public:
     QByteArray getChunk(int index, int length);
 
     void addNew();
+    void appendRow(QVector<core::Variant> values);
     void update();
     void cancelUpdate();
     void deleteRecord(AffectRecords affect);

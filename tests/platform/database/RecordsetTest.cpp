@@ -1,6 +1,7 @@
 #include "DatabaseFixture.h"
 
 #include <QDate>
+#include <optional>
 
 using core::Currency;
 using core::Variant;
@@ -419,6 +420,129 @@ TEST_F(RecordsetTest, FabricatedRecordsetHoldsRowsInMemory)
     EXPECT_EQ(rs.field(3).definedSize(), 20);
     rs.setSort(QStringLiteral("fatId DESC"));
     EXPECT_EQ(rs.value(0).toLong(), 3);
+}
+
+// A fabricated recordset with a column of each kind a whole row is checked against.
+db::Recordset fabricatedForRows()
+{
+    db::Recordset rs;
+    rs.appendField({QStringLiteral("n"), db::DataType::Integer, 0, true});
+    rs.appendField({QStringLiteral("testo"), db::DataType::VarWChar, 5, true});
+    rs.appendField({QStringLiteral("memo"), db::DataType::LongVarWChar, 10, true});
+    rs.appendField({QStringLiteral("piccolo"), db::DataType::SmallInt, 0, true});
+    rs.appendField({QStringLiteral("importo"), db::DataType::Currency, 0, true});
+    rs.appendField({QStringLiteral("data"), db::DataType::Date, 0, true});
+    rs.openFabricated();
+    return rs;
+}
+
+QVector<Variant> wholeRow(int n)
+{
+    QVector<Variant> row(6, Variant::null());
+    row[0] = std::int32_t(n);
+    return row;
+}
+
+TEST_F(RecordsetTest, AWholeRowStoresAndRefusesEachValueAsSettingItDoes)
+{
+    struct Case {
+        int column;
+        Variant value;
+        Variant before = Variant::null(); // the column in the row added just before
+    };
+    const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    const Case cases[] = {
+        {0, std::int32_t(7)}, {0, 3.0}, {0, "12"}, {0, "abc"}, {0, Variant()}, {0, std::int32_t(7), std::int32_t(7)},
+        {0, 7.0, std::int32_t(7)}, {0, "7", std::int32_t(7)},
+        {1, "abc"}, {1, "abcde", "abcde"}, {1, "abcdef", "abcde"}, {1, nul}, {1, QString(), QString()}, {1, std::int32_t(12)},
+        {1, std::int32_t(12), "12"},
+        {2, QString(40, QLatin1Char('m'))}, {2, nul, QStringLiteral("ab")}, {2, QByteArray("\x01\x02", 2)}, {2, 1.5},
+        {2, Variant(), Variant::null()},
+        {3, std::int32_t(7)}, {3, std::int32_t(70000)}, {3, std::int32_t(7), std::int16_t(7)},
+        {4, 0.1}, {4, "1.5"}, {4, 0.1, Currency::fromRaw(1000)}, {4, Currency::fromRaw(1000), Currency::fromRaw(1000)},
+        {5, QDate(2024, 2, 29)}, {5, "x"}, {5, QDate(2024, 2, 29), QDate(2024, 2, 29)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        SCOPED_TRACE(c.value.debugString().toStdString());
+        SCOPED_TRACE(c.before.debugString().toStdString());
+        // The plain way: a new row, the value set, the row updated.
+        db::Recordset plain = fabricatedForRows();
+        std::optional<ErrorKind> plainError;
+        plain.addNew();
+        try {
+            plain.setValue(c.column, c.value);
+        } catch (const db::DbError& e) {
+            plainError = e.kind();
+        }
+        plain.update();
+        db::Recordset whole = fabricatedForRows();
+        QVector<Variant> first = wholeRow(1);
+        first[c.column] = c.before;
+        whole.appendRow(first);
+        const Variant firstValue = whole.value(c.column);
+        QVector<Variant> row = wholeRow(2);
+        row[c.column] = c.value;
+        std::optional<ErrorKind> wholeError;
+        try {
+            whole.appendRow(row);
+        } catch (const db::DbError& e) {
+            wholeError = e.kind();
+        }
+        EXPECT_EQ(wholeError, plainError);
+        if (plainError) {
+            // A refused value adds nothing and leaves the cursor where it was.
+            EXPECT_EQ(whole.recordCount(), 1);
+            EXPECT_EQ(whole.value(c.column), firstValue);
+        } else {
+            EXPECT_EQ(whole.recordCount(), 2);
+            EXPECT_EQ(whole.value(c.column).debugString(), plain.value(c.column).debugString());
+            EXPECT_EQ(whole.value(c.column), plain.value(c.column));
+        }
+    }
+}
+
+TEST_F(RecordsetTest, AWholeRowJoinsTheRowsAsAnAddedRowDoes)
+{
+    db::Recordset rs = fabricatedForRows();
+    auto order = [](db::Recordset r) {
+        QVector<int> result;
+        for (r.moveFirst(); !r.eof(); r.moveNext())
+            result << r.value(0).toLong();
+        return result;
+    };
+    rs.appendRow(wholeRow(1));
+    EXPECT_EQ(rs.value(0).toLong(), 1); // current
+    EXPECT_EQ(rs.status(), db::RecordStatus::New);
+    EXPECT_EQ(rs.editMode(), db::EditMode::None);
+    // An edit in progress is kept, as moving off its row keeps it: nothing
+    // is left to cancel.
+    rs.setValue(1, QStringLiteral("prima"));
+    rs.appendRow(wholeRow(2));
+    rs.cancelUpdate();
+    EXPECT_EQ(rs.editMode(), db::EditMode::None);
+    EXPECT_EQ(rs.value(0).toLong(), 2);
+    rs.moveFirst();
+    EXPECT_EQ(rs.value(1).toString(), QStringLiteral("prima"));
+
+    // Under a sort, rows added here stay at the end until the sort is set
+    // again, even when the rows change through another cursor.
+    rs.setSort(QStringLiteral("n DESC"));
+    EXPECT_EQ(order(rs), (QVector<int>{2, 1}));
+    rs.appendRow(wholeRow(3));
+    db::Recordset other = rs.clone();
+    other.appendRow(wholeRow(0));
+    EXPECT_EQ(order(rs), (QVector<int>{2, 1, 0, 3}));
+    EXPECT_EQ(order(other), (QVector<int>{1, 2, 3, 0}));
+
+    // Refused: a row of another width, a read-only cursor, a recordset with a table behind it.
+    EXPECT_DB_ERROR(rs.appendRow(QVector<Variant>(5, Variant::null())), ErrorKind::InvalidOperation);
+    EXPECT_DB_ERROR(rs.clone(LockType::ReadOnly).appendRow(wholeRow(9)), ErrorKind::InvalidOperation);
+    EXPECT_EQ(rs.recordCount(), 4);
+    insertDoc(1, QStringLiteral("a"), QStringLiteral("1"), QDate(2024, 1, 1));
+    db::Recordset table = openBatch(QStringLiteral("SELECT * FROM Doc"), connection);
+    EXPECT_DB_ERROR(table.appendRow(QVector<Variant>(table.fieldCount(), Variant::null())), ErrorKind::InvalidOperation);
+    EXPECT_EQ(table.recordCount(), 1);
 }
 
 TEST_F(RecordsetTest, ChunksOfLongBinaryAndMemo)
