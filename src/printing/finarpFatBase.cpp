@@ -92,14 +92,9 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs)
             return;
         eof = false;
         const db::RowHandle riga = righe.currentRow();
-        // The lines of a document repeat its fields: a field that holds the
-        // value already is left as it is.
-        for (const auto& [colonna, campo] : stato->copiati) {
-            core::Variant& valore = r.fields().at(campo).value;
-            const core::Variant& nuovo = riga.value(colonna);
-            if (!(valore == nuovo))
-                valore = nuovo;
-        }
+        // A copy shares the row's text: cheaper than comparing it first.
+        for (const auto& [colonna, campo] : stato->copiati)
+            r.fields().at(campo).value = riga.value(colonna);
         righe.moveNext();
     });
 }
