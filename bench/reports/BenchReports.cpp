@@ -389,7 +389,8 @@ void BM_Documents1000Pdf(benchmark::State& state)
 }
 
 // Report 1 beside report 2 over the same documents: the invoices of the
-// first ten weeks, about 17 000 whole documents against their list.
+// first ten weeks, about 17 000 whole documents against their list; five
+// runs of each, taken in turn, and their medians.
 void BM_DocumentsBesideListPdf(benchmark::State& state)
 {
     Database& d = database();
@@ -400,27 +401,31 @@ void BM_DocumentsBesideListPdf(benchmark::State& state)
         rs.open(SqlDocumenti(f), session().dataConStr, db::CursorType::Static, db::LockType::ReadOnly);
         state.counters["documents"] = rs.recordCount();
     }
-    double documenti = 0, lista = 0, documentiKb = 0;
+    std::vector<double> documenti, lista;
+    double documentiKb = 0;
     for (auto _ : state) {
-        for (auto [id, ms] : {std::pair{2, &lista}, std::pair{1, &documenti}}) {
-            frmPrintReportMov* scelto = scelta(id, f.dal, f.al);
-            const QString file = d.dir.filePath(QStringLiteral("accanto%1.pdf").arg(id));
-            d.dialogs.answerSaveFile(file);
-            QElapsedTimer t;
-            t.start();
-            scelto->mnuexp.at(kModoPdf)->trigger();
-            *ms = t.nsecsElapsed() / 1e6;
-            if (!d.dialogs.messages().isEmpty() || !QFile::exists(file))
-                state.SkipWithError(qPrintable(QStringLiteral("not exported: ") + d.dialogs.messages().join(QLatin1Char(' '))));
-            if (id == 1)
-                documentiKb = QFileInfo(file).size() / 1024.0;
-            QFile::remove(file);
+        for (int volta = 0; volta < 5; ++volta) {
+            for (auto [id, ms] : {std::pair{2, &lista}, std::pair{1, &documenti}}) {
+                frmPrintReportMov* scelto = scelta(id, f.dal, f.al);
+                const QString file = d.dir.filePath(QStringLiteral("accanto%1.pdf").arg(id));
+                d.dialogs.answerSaveFile(file);
+                QElapsedTimer t;
+                t.start();
+                scelto->mnuexp.at(kModoPdf)->trigger();
+                ms->push_back(t.nsecsElapsed() / 1e6);
+                if (!d.dialogs.messages().isEmpty() || !QFile::exists(file))
+                    state.SkipWithError(
+                        qPrintable(QStringLiteral("not exported: ") + d.dialogs.messages().join(QLatin1Char(' '))));
+                if (id == 1)
+                    documentiKb = QFileInfo(file).size() / 1024.0;
+                QFile::remove(file);
+            }
         }
     }
     state.counters["report1_kB"] = documentiKb;
-    state.counters["report1_ms"] = documenti;
-    state.counters["report2_ms"] = lista;
-    state.counters["ratio"] = documenti / lista;
+    state.counters["report1_ms"] = mediana(documenti);
+    state.counters["report2_ms"] = mediana(lista);
+    state.counters["ratio"] = mediana(documenti) / mediana(lista);
 }
 
 } // namespace
