@@ -3,6 +3,7 @@
 #include "domain/PrintSql.h"
 #include "output/ProduciReport.h"
 #include "platform/core/Error.h"
+#include "platform/database/QueryProgress.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBoxStyle.h"
@@ -48,13 +49,24 @@ std::optional<report::Report> StampaDocumento(std::int32_t sezId, std::int32_t d
                                               const QString& sSQL, const QString& sFmtImporti, const QString& sFmtQuantita,
                                               const report::ProgressHandler& progress)
 {
+    // A year's documents on a big file keep the engine reading a while: the
+    // progress window stays painted and its stop is heard in the queries too.
+    db::QueryProgress lettura([&progress] {
+        try {
+            return !progress || progress(report::Progress{report::Progress::Stage::Paginating, 0, 0, 0});
+        } catch (...) {
+            return false;
+        }
+    });
     try {
         finclsTarvix motore;
         return motore.Start(sezId, docType, sConn, sSQL, sFmtImporti, sFmtQuantita, progress);
     } catch (const report::Cancelled&) {
         // The user stopped it: nothing to tell.
     } catch (const core::Error& e) {
-        avvisa(QStringLiteral("Impossibile preparare la stampa. ") + descrizione(e));
+        // Nor when the stop came during a query, which ends in an error of its own.
+        if (!lettura.stopped())
+            avvisa(QStringLiteral("Impossibile preparare la stampa. ") + descrizione(e));
     } catch (const std::exception& e) {
         avvisa(QStringLiteral("Impossibile preparare la stampa. ") + QString::fromLocal8Bit(e.what()));
     }

@@ -2,6 +2,7 @@
 #include "printing/PrintFixture.h"
 
 #include "platform/core/Error.h"
+#include "platform/database/Connection.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportSection.h"
 #include "printing/StampaDocumento.h"
@@ -285,6 +286,31 @@ TEST_F(PrintRowsTest, TheProgressHearsEachDocumentAndCanStopTheReading)
             EXPECT_EQ(letti, (QList<int>{1, 2}));
         }
     }
+}
+
+// A document query that keeps the engine busy (its rows sorted over every
+// trio of forty clients) hears the progress window while it runs; a stop
+// there ends the print with nothing and no message.
+TEST_F(PrintRowsTest, AStopDuringALongDocumentQueryEndsThePrintWithNothingSaid)
+{
+    inserisci(fattura());
+    {
+        db::Connection cn;
+        cn.open(session().dataConStr);
+        for (int i = 0; i < 40; ++i)
+            cn.execute(QStringLiteral("INSERT INTO CliFor (cliNome, sezId) VALUES ('Cliente %1', 1)").arg(i));
+    }
+    const QString lenta = QStringLiteral(
+        "SELECT Fatture.*, CliFor.* FROM Fatture, CliFor, CliFor AS b, CliFor AS c, CliFor AS d "
+        "WHERE Fatture.fatCliForId = CliFor.cliId ORDER BY b.cliNome, c.cliNome, d.cliNome DESC");
+    int sentiti = 0;
+    const auto rpt = StampaDocumento(1, 0, session().dataConStr, lenta, kFormatoStampa, kFormatoStampa,
+                                     [&](const report::Progress& p) {
+                                         EXPECT_EQ(p.rows, 0); // no document read yet
+                                         return ++sentiti < 2;
+                                     });
+    EXPECT_FALSE(rpt.has_value());
+    EXPECT_EQ(sentiti, 2);
 }
 
 TEST_F(PrintRowsTest, AQueryWithoutAColumnIsRefusedOnlyWhenADocumentNeedsIt)
