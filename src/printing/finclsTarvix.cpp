@@ -421,20 +421,16 @@ std::int32_t campiTestata(const Lettore& doc, const ColonneStampa& col, QVector<
     riga[col.cliBanca] = doc.valoreTesto(dCliBanca);
     riga[col.cliAbi] = doc.valoreTesto(dCliAbi);
     riga[col.cliCab] = doc.valoreTesto(dCliCab);
-    QString intSog;
-    if (doc.numero(dTotSoggettivo) != 0) {
-        intSog = doc.testo(dRitPreDesc);
-        if (intSog.isEmpty())
-            intSog = QStringLiteral("Soggettivo");
-    }
-    riga[col.intSog] = intSog;
-    QString intRitAcc;
-    if (doc.numero(dTotRitAcc) != 0) {
-        intRitAcc = doc.testo(dRitAccDesc);
-        if (intRitAcc.isEmpty())
-            intRitAcc = QStringLiteral("Ritenuta d'acconto");
-    }
-    riga[col.intRitAcc] = intRitAcc;
+    // A surcharge or a withholding is headed by its description, or by its
+    // name when it has none; an amount of nought is not headed at all.
+    auto intestazione = [&](int totale, int descrizione, const QString& nome) {
+        if (doc.numero(totale) == 0)
+            return QString();
+        const QString testo = doc.testo(descrizione);
+        return testo.isEmpty() ? nome : testo;
+    };
+    riga[col.intSog] = intestazione(dTotSoggettivo, dRitPreDesc, QStringLiteral("Soggettivo"));
+    riga[col.intRitAcc] = intestazione(dTotRitAcc, dRitAccDesc, QStringLiteral("Ritenuta d'acconto"));
     for (int t = 0; t < kNumeroTotali; ++t)
         riga[col.totali[static_cast<std::size_t>(t)]] = importo(doc[dTotali + t]);
     riga[col.note] = doc.testo(dNote).left(kNoteMax);

@@ -2,7 +2,6 @@
 #include "printing/PrintFixture.h"
 
 #include "platform/core/Error.h"
-#include "platform/database/Connection.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportSection.h"
 #include "printing/StampaDocumento.h"
@@ -212,9 +211,7 @@ TEST_F(PrintRowsTest, ABatchDeliversEachDocumentsLinesAfterItsHeading)
 TEST_F(PrintRowsTest, ABatchInAnyOrderCarriesOnlyEachDocumentsOwnLinesVatAndPayment)
 {
     exec(QStringLiteral("INSERT INTO Pagamenti (pagDescrizione) VALUES ('Rimessa diretta')"));
-    db::Recordset ultimo;
-    ultimo.open(QStringLiteral("SELECT MAX(pagId) FROM Pagamenti"), session().dataConStr);
-    const std::int32_t rimessa = ultimo.value(0).toLong();
+    const std::int32_t rimessa = scalar(QStringLiteral("SELECT MAX(pagId) FROM Pagamenti")).toLong();
     // Printed last to first; the credit note between them by id is not printed.
     Documento primo = fattura();
     primo.numero = QStringLiteral("1");
@@ -294,12 +291,8 @@ TEST_F(PrintRowsTest, TheProgressHearsEachDocumentAndCanStopTheReading)
 TEST_F(PrintRowsTest, AStopDuringALongDocumentQueryEndsThePrintWithNothingSaid)
 {
     inserisci(fattura());
-    {
-        db::Connection cn;
-        cn.open(session().dataConStr);
-        for (int i = 0; i < 40; ++i)
-            cn.execute(QStringLiteral("INSERT INTO CliFor (cliNome, sezId) VALUES ('Cliente %1', 1)").arg(i));
-    }
+    for (int i = 0; i < 40; ++i)
+        exec(QStringLiteral("INSERT INTO CliFor (cliNome, sezId) VALUES ('Cliente %1', 1)").arg(i));
     const QString lenta = QStringLiteral(
         "SELECT Fatture.*, CliFor.* FROM Fatture, CliFor, CliFor AS b, CliFor AS c, CliFor AS d "
         "WHERE Fatture.fatCliForId = CliFor.cliId ORDER BY b.cliNome, c.cliNome, d.cliNome DESC");
@@ -352,9 +345,7 @@ TEST_F(PrintRowsTest, AQueryWithoutAColumnIsRefusedOnlyWhenADocumentNeedsIt)
 TEST_F(PrintRowsTest, TheReportShowsWhatCopyingEveryColumnOfEveryRowShows)
 {
     exec(QStringLiteral("INSERT INTO CliFor (cliNome, sezId) VALUES ('Bianchi Anna', 1)"));
-    db::Recordset ultimo;
-    ultimo.open(QStringLiteral("SELECT MAX(cliId) FROM CliFor"), session().dataConStr);
-    const std::int32_t bianchi = ultimo.value(0).toLong();
+    const std::int32_t bianchi = scalar(QStringLiteral("SELECT MAX(cliId) FROM CliFor")).toLong();
     // Neighbouring documents that share some fields and differ in others, one
     // running onto a second page, one without a VAT summary.
     Documento a = fattura();

@@ -21,6 +21,20 @@ std::vector<QStringList> textsOf(const ReportPages& pages, const QString& contro
     return out;
 }
 
+// Feeds the report one row per text, each into the field `field`.
+void feedTexts(Report& report, const QString& field, const QStringList& texts)
+{
+    report.fields().add(field);
+    auto next = std::make_shared<int>(0);
+    report.setStartHandler([next](Report&) { *next = 0; });
+    report.setFetchData([field, texts, next](Report& r, bool& eof) {
+        if (*next < texts.size()) {
+            eof = false;
+            r.fields().setValue(field, texts[(*next)++]);
+        }
+    });
+}
+
 int countOf(const ReportPages& pages, const QString& controlName)
 {
     int n = 0;
@@ -285,18 +299,9 @@ TEST(Pagination, MarginsPlaceTheBandsAndLongTextsGrowTheirBand)
     text.canGrow = true;
     auto& after = detail.addControl(ControlKind::Label, QStringLiteral("lblDopo"));
     after.caption = QStringLiteral("x");
-    report.fields().add(QStringLiteral("note"));
-    const QStringList notes = {QStringLiteral("breve"),
-                               QStringLiteral("una nota molto lunga che non entra in una sola riga del campo"),
-                               QStringLiteral("dopo")};
-    auto next = std::make_shared<int>(0);
-    report.setStartHandler([next](Report&) { *next = 0; });
-    report.setFetchData([notes, next](Report& r, bool& eof) {
-        if (*next < notes.size()) {
-            eof = false;
-            r.fields().setValue(QStringLiteral("note"), notes[(*next)++]);
-        }
-    });
+    feedTexts(report, QStringLiteral("note"),
+              {QStringLiteral("breve"), QStringLiteral("una nota molto lunga che non entra in una sola riga del campo"),
+               QStringLiteral("dopo")});
     report.run();
     std::vector<QRectF> notesAt, labelsAt;
     for (const auto& item : report.pages().page(0).items) {
@@ -387,17 +392,9 @@ TEST(Pagination, AGrowingTextTakesTheHeightOfItsOwnFontAndWidth)
         c.wordWrap = b.wrap;
         c.canGrow = true;
     }
-    report.fields().add(QStringLiteral("note"));
     const QString longText = QStringLiteral("una nota che in una casella stretta va a capo più volte");
     const QStringList notes = {longText, QStringLiteral("breve"), longText, longText + QStringLiteral("\nriga")};
-    auto next = std::make_shared<int>(0);
-    report.setStartHandler([next](Report&) { *next = 0; });
-    report.setFetchData([notes, next](Report& r, bool& eof) {
-        if (*next < notes.size()) {
-            eof = false;
-            r.fields().setValue(QStringLiteral("note"), notes[(*next)++]);
-        }
-    });
+    feedTexts(report, QStringLiteral("note"), notes);
     report.run();
     int checked = 0;
     for (const auto& page : report.pages().pages)
