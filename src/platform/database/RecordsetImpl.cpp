@@ -606,33 +606,6 @@ void RecordsetImpl::addNew()
     m_editMode = EditMode::Add;
 }
 
-namespace {
-
-// Whether coerceToColumn would give the value back as it is, with nothing to
-// refuse: a row of values checked this way is stored without a copy of each.
-bool storedAsIs(const core::Variant& value, const ColumnMeta& column)
-{
-    switch (value.type()) {
-    case core::VarType::Null:
-        return true;
-    case core::VarType::String: {
-        if (column.type != DataType::LongVarWChar && column.type != DataType::VarWChar)
-            return false;
-        const QString text = value.toString();
-        return !(column.type == DataType::VarWChar && column.definedSize > 0 && text.size() > column.definedSize)
-            && !text.contains(QChar(0));
-    }
-    case core::VarType::Long:
-        return column.type == DataType::Integer;
-    case core::VarType::ByteArray:
-        return column.type == DataType::LongVarWChar;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 void RecordsetImpl::appendRow(QVector<core::Variant> values)
 {
     ensureEditable();
@@ -650,12 +623,9 @@ void RecordsetImpl::appendRow(QVector<core::Variant> values)
     const QVector<ColumnMeta>& columns = m_store->columns;
     const Row* last = m_store->rows.empty() ? nullptr : m_store->rows.back().get();
     const bool compare = last && last->values.size() == count;
-    for (int i = 0; i < count; ++i) {
-        if (compare && last->values[i] == given[i])
-            continue;
-        if (!storedAsIs(given[i], columns[i]))
+    for (int i = 0; i < count; ++i)
+        if (!compare || !(last->values[i] == given[i]))
             values[i] = coerceToColumn(given[i], columns[i]);
-    }
     sync();
     RowPtr row = m_store->addRow(std::move(values));
     // Never written (a fabricated recordset has no table), so no column
