@@ -51,13 +51,7 @@ std::optional<report::Report> StampaDocumento(std::int32_t sezId, std::int32_t d
 {
     // A year's documents on a big file keep the engine reading a while: the
     // progress window stays painted and its stop is heard in the queries too.
-    db::QueryProgress lettura([&progress] {
-        try {
-            return !progress || progress(report::Progress{report::Progress::Stage::Paginating, 0, 0, 0});
-        } catch (...) {
-            return false;
-        }
-    });
+    db::QueryProgress lettura(report::readingRows(progress));
     try {
         finclsTarvix motore;
         return motore.Start(sezId, docType, sConn, sSQL, sFmtImporti, sFmtQuantita, progress);

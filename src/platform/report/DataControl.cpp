@@ -41,13 +41,7 @@ void DataControl::open(const ProgressHandler& progress)
     rs->setCursorLocation(db::CursorLocation::Client);
     // A year's rows of a big file keep the engine busy for a while: the
     // window stays painted and its stop is heard during the query too.
-    db::QueryProgress listening([&progress] {
-        try {
-            return !progress || progress(Progress{Progress::Stage::Paginating, 0, 0, 0});
-        } catch (...) {
-            return false;
-        }
-    });
+    db::QueryProgress listening(readingRows(progress));
     try {
         rs->open(m_source, m_connectionString, db::CursorType::Static, db::LockType::ReadOnly, db::CommandType::Text);
     } catch (const db::DbError&) {

@@ -26,6 +26,20 @@ public:
     const char* what() const noexcept override { return "report cancelled"; }
 };
 
+// For a wait inside one long query (a db::QueryProgress): the handler hears
+// that rows are being read, none delivered yet; false stops the query. It
+// must not throw there, so a handler that throws stops it too.
+inline std::function<bool()> readingRows(const ProgressHandler& handler)
+{
+    return [&handler] {
+        try {
+            return !handler || handler(Progress{Progress::Stage::Paginating, 0, 0, 0});
+        } catch (...) {
+            return false;
+        }
+    };
+}
+
 // Tells the handler (when there is one) and throws Cancelled when it says stop.
 inline void reportProgress(const ProgressHandler& handler, const Progress& progress)
 {
