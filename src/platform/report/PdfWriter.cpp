@@ -33,27 +33,19 @@ constexpr qsizetype kFlushSize = 1 << 20;
 constexpr qsizetype kBatchBytes = 256 * 1024;
 constexpr size_t kBatchesInFlight = 4;
 
-QByteArray deflated(const QByteArray& data, int level)
-{
-    // qCompress puts the length in four bytes before a zlib stream.
-    QByteArray packed = qCompress(data, level);
-    packed.remove(0, 4);
-    return packed;
-}
-
-// Compresses page contents into zlib streams, as FlateDecode reads them.
-// One per thread: its stream keeps its working memory from page to page
-// (a fresh one per page would allocate and clear it every time).
-class ContentPacker {
+// Compresses into zlib streams, as FlateDecode reads them. A page painter
+// keeps one for its pages: its stream keeps its working memory from page to
+// page (a fresh one per page would allocate and clear it every time).
+class Deflater {
 public:
-    ContentPacker()
+    explicit Deflater(int level = kContentLevel)
     {
-        if (deflateInit(&m_stream, kContentLevel) != Z_OK)
+        if (deflateInit(&m_stream, level) != Z_OK)
             throw std::bad_alloc();
     }
-    ~ContentPacker() { deflateEnd(&m_stream); }
-    ContentPacker(const ContentPacker&) = delete;
-    ContentPacker& operator=(const ContentPacker&) = delete;
+    ~Deflater() { deflateEnd(&m_stream); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
 
     QByteArray pack(const QByteArray& content)
     {
@@ -72,6 +64,11 @@ public:
 private:
     z_stream m_stream{};
 };
+
+QByteArray deflated(const QByteArray& data, int level)
+{
+    return Deflater(level).pack(data);
+}
 
 // A number with up to `decimals` (2 or 3) decimals and a blank after it;
 // returns its length.
@@ -389,7 +386,7 @@ struct PdfWriter::Private {
             try {
                 std::vector<QByteArray> packed;
                 packed.reserve(contents.size());
-                ContentPacker packer;
+                Deflater packer;
                 for (const QByteArray& content : contents)
                     packed.push_back(packer.pack(content));
                 promise->set_value(std::move(packed));
@@ -980,7 +977,7 @@ private:
     {
         PaintCache cache;
         PainterResources resources(m_writer);
-        ContentPacker packer;
+        Deflater packer;
         for (;;) {
             int index = 0;
             {
