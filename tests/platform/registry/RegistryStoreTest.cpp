@@ -200,12 +200,23 @@ TEST_F(RegistryStoreTest, AProgramKilledWhileWritingLeavesAWholeFileAndNothingIn
         f.write(original.readAll());
     }
     const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
-    // A kill that came in the middle of a save where the temporary file could
-    // not stay nameless left one too; all are taken as settled long since.
+    // A kill in the middle of a save can leave its temporary file under a name
+    // too: cut, it goes like the one above; whole (the kill came between its
+    // naming and the rename), it may be anyone's copy and stays, like `copy`.
+    // All are taken as settled long since.
     QStringList leftovers{cut, copy};
-    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("registry.json.??????")}, QDir::Files | QDir::Hidden))
-        if (!leftovers.contains(QDir(dir.path()).filePath(name)))
-            leftovers << QDir(dir.path()).filePath(name);
+    QStringList kept{QStringLiteral("registry.json"), QStringLiteral("registry.json.backup")};
+    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("registry.json.??????")}, QDir::Files | QDir::Hidden)) {
+        const QString file = QDir(dir.path()).filePath(name);
+        if (leftovers.contains(file))
+            continue;
+        leftovers << file;
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        if (!QJsonDocument::fromJson(f.readAll()).isNull())
+            kept << name;
+    }
+    kept.sort();
     for (const QString& file : std::as_const(leftovers)) {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -227,8 +238,7 @@ TEST_F(RegistryStoreTest, AProgramKilledWhileWritingLeavesAWholeFileAndNothingIn
     EXPECT_LT(timer.elapsed(), 5000) << "a lock left by a killed program does not hold the write";
     ValueData read;
     EXPECT_EQ(store.queryValue(HKEY_CURRENT_USER, QStringLiteral("Shared"), QStringLiteral("after"), &read), Status::Success);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("registry.json"), QStringLiteral("registry.json.backup")}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), kept);
 }
 
 TEST(RegistryStorePath, SettableAndRemoteUnavailable)
