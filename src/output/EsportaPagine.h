@@ -5,6 +5,7 @@
 #include <QString>
 
 namespace report {
+class ExportFilter;
 class Report;
 }
 
@@ -16,4 +17,9 @@ class Report;
 // of every page; when it says stop, report::Cancelled comes out and no file
 // is left behind.
 void EsportaPagine(const report::Report& rpt, const QString& classId, const QString& file,
+                   const report::ProgressHandler& progress = {});
+
+// The same with a filter made before, one that may have taken the run's
+// pages as they were laid out (ExportFilter::pagesAhead()).
+void EsportaPagine(const report::Report& rpt, report::ExportFilter& filtro, const QString& file,
                    const report::ProgressHandler& progress = {});

@@ -39,7 +39,7 @@ const FormatoEsportazione* FormatoDi(int modo)
     return nullptr;
 }
 
-bool EsportaReport(report::Report& rpt, int modo, Avanzamento* avanzamento)
+bool EsportaReport(report::Report& rpt, int modo, Avanzamento* avanzamento, report::ExportFilter* filtro)
 {
     const FormatoEsportazione* formato = FormatoDi(modo);
     if (!formato)
@@ -64,7 +64,11 @@ bool EsportaReport(report::Report& rpt, int modo, Avanzamento* avanzamento)
         avanzamento->mostra();
 
     try {
-        EsportaPagine(rpt, formato->classe, file, avanzamento ? avanzamento->gestore() : report::ProgressHandler());
+        const report::ProgressHandler avanza = avanzamento ? avanzamento->gestore() : report::ProgressHandler();
+        if (filtro)
+            EsportaPagine(rpt, *filtro, file, avanza);
+        else
+            EsportaPagine(rpt, formato->classe, file, avanza);
         return true;
     } catch (const report::Cancelled&) {
         return false; // the user stopped it: EsportaPagine left no file

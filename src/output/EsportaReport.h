@@ -5,6 +5,7 @@
 class Avanzamento;
 
 namespace report {
+class ExportFilter;
 class Report;
 }
 
@@ -37,4 +38,7 @@ const FormatoEsportazione* FormatoDi(int modo);
 // cancelled or after an Italian message box. With `avanzamento` the run and
 // the writing report to that progress window (out of the way while the save
 // dialog asks); after its "Annulla", false with no file and no message.
-bool EsportaReport(report::Report& rpt, int modo, Avanzamento* avanzamento = nullptr);
+// `filtro`, when given, is the format's filter that took the pages as the
+// report ran.
+bool EsportaReport(report::Report& rpt, int modo, Avanzamento* avanzamento = nullptr,
+                   report::ExportFilter* filtro = nullptr);

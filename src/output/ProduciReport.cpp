@@ -2,6 +2,7 @@
 
 #include "output/comRepLib.h"
 #include "platform/core/Error.h"
+#include "platform/report/ExportFilter.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinter.h"
@@ -10,6 +11,7 @@
 #include "startup/SharedState.h"
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -20,9 +22,9 @@ void avvisa(const QString& testo)
 }
 
 // A report that has run already (a caller looked at its pages) is not run again.
-bool esegui(report::Report& rpt, Avanzamento& avanzamento)
+bool esegui(report::Report& rpt, Avanzamento& avanzamento, report::PageSink* pagine)
 {
-    return rpt.hasRun() || ImpaginaConAvanzamento(rpt, &avanzamento);
+    return rpt.hasRun() || ImpaginaConAvanzamento(rpt, &avanzamento, pagine);
 }
 
 bool stampa(report::Report& rpt, bool dialogo, Avanzamento& avanzamento)
@@ -76,7 +78,14 @@ EsitoReport ProduciReport(report::Report& rpt, const UscitaReport& uscita)
     Avanzamento& avanzamento = uscita.avanzamento
                                    ? *uscita.avanzamento
                                    : proprio.emplace(Avanzamento::perModo(uscita.modo, rpt.printer().deviceName));
-    if (!esegui(rpt, avanzamento))
+    // An export's filter takes the pages as they are laid out, so the file is
+    // mostly written by the time the run ends (the name is asked after it).
+    std::unique_ptr<report::ExportFilter> filtro;
+    if (esportazione && !rpt.hasRun()) {
+        filtro = report::ExportFilter::create(FormatoDi(uscita.modo)->classe);
+        filtro->setProgressHandler(avanzamento.gestore());
+    }
+    if (!esegui(rpt, avanzamento, filtro ? filtro->pagesAhead() : nullptr))
         return esito;
     if (!uscita.nessunDato.isEmpty() && rpt.pages().rowCount == 0) {
         avanzamento.nascondi();
@@ -93,7 +102,7 @@ EsitoReport ProduciReport(report::Report& rpt, const UscitaReport& uscita)
         esito.riuscito = true;
         break;
     default:
-        esito.riuscito = EsportaReport(rpt, uscita.modo, &avanzamento);
+        esito.riuscito = EsportaReport(rpt, uscita.modo, &avanzamento, filtro.get());
         break;
     }
     return esito;

@@ -78,7 +78,7 @@ bool StampaConAvanzamento(report::Report& rpt)
     return true;
 }
 
-bool ImpaginaConAvanzamento(report::Report& rpt, Avanzamento* avanzamento)
+bool ImpaginaConAvanzamento(report::Report& rpt, Avanzamento* avanzamento, report::PageSink* pagine)
 {
     std::optional<Avanzamento> proprio;
     if (!avanzamento)
@@ -87,7 +87,7 @@ bool ImpaginaConAvanzamento(report::Report& rpt, Avanzamento* avanzamento)
     rpt.setProgressHandler(avanzamento->gestore());
     bool annullato = false;
     try {
-        rpt.run();
+        rpt.run(pagine);
     } catch (const report::Cancelled&) {
         annullato = true;
     } catch (...) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Variant.h"
+#include "platform/report/PageSink.h"
 #include "platform/report/Progress.h"
 
 #include <QElapsedTimer>
@@ -62,8 +63,9 @@ bool StampaConAvanzamento(report::Report& rpt);
 // The pagination part alone, for a caller that looks at the pages before it
 // prints them: false after "Annulla" (the report is unloaded then). Errors of
 // the run reach the caller. With `avanzamento` the run reports to that window
-// (the caller's, standing already); else to a window of its own.
-bool ImpaginaConAvanzamento(report::Report& rpt, Avanzamento* avanzamento = nullptr);
+// (the caller's, standing already); else to a window of its own. `pagine`
+// takes the pages as the run lays them out.
+bool ImpaginaConAvanzamento(report::Report& rpt, Avanzamento* avanzamento = nullptr, report::PageSink* pagine = nullptr);
 
 // The indexes of the two tools ImpostaViewer adds with Esporta.
 int IndiceStrumentoEsportaExcel(const report::Report& rpt);

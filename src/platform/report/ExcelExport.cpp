@@ -75,10 +75,9 @@ void ExcelExport::exportPages(const ReportPages& pages)
 
     // A column per distinct left edge over the whole report.
     std::set<long> lefts;
-    for (const auto& page : pages.pages)
-        for (const auto& item : page.items)
-            if (item.type == PageItem::Type::Text && !item.text.trimmed().isEmpty()
-                && belongsToSheet(item, &page == &pages.pages.front()))
+    for (int p = 0; p < pages.count(); ++p)
+        for (const auto& item : pages.page(p).items)
+            if (item.type == PageItem::Type::Text && !item.text.trimmed().isEmpty() && belongsToSheet(item, p == 0))
                 lefts.insert(std::lround(item.rect.left()));
     std::map<long, int> columnOf;
     for (long left : lefts)
@@ -117,11 +116,12 @@ void ExcelExport::exportPages(const ReportPages& pages)
     // limit, a row past its last) fails the export: the rows after it must not
     // hide it behind their own success.
     lxw_error status = LXW_NO_ERROR;
-    for (const auto& page : pages.pages) {
+    for (int p = 0; p < pages.count(); ++p) {
+        const ReportPage& page = pages.page(p);
         if (status != LXW_NO_ERROR)
             break;
         try {
-            pageProgress(static_cast<int>(&page - &pages.pages.front()), pages.count());
+            pageProgress(p, pages.count());
         } catch (const Cancelled&) {
             // Nothing of the workbook is written before it closes.
             lxw_workbook_free(workbook);
@@ -130,8 +130,7 @@ void ExcelExport::exportPages(const ReportPages& pages)
         }
         std::map<long, std::vector<const PageItem*>> rows; // by top edge, in order down the page
         for (const auto& item : page.items)
-            if (item.type == PageItem::Type::Text && !item.text.trimmed().isEmpty()
-                && belongsToSheet(item, &page == &pages.pages.front()))
+            if (item.type == PageItem::Type::Text && !item.text.trimmed().isEmpty() && belongsToSheet(item, p == 0))
                 rows[std::lround(item.rect.top())].push_back(&item);
         int r = rowBase;
         for (const auto& [top, items] : rows) {

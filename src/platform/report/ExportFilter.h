@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/report/PageSink.h"
 #include "platform/report/Progress.h"
 #include "platform/report/ReportPage.h"
 
@@ -23,6 +24,13 @@ public:
 
     // Throws core::Error (ExportFailed, FileNotWritable) with an Italian description.
     virtual void exportPages(const ReportPages& pages) = 0;
+
+    // Where a run can hand its pages as it makes them, for the filter to
+    // prepare its file while the later pages are laid out (the file name may
+    // come after the run); null when the filter works only at exportPages().
+    // exportPages() of the pages of that run then finishes the file, and of
+    // any other pages writes it afresh.
+    virtual PageSink* pagesAhead() { return nullptr; }
 
     // The filters by class identity, as the program names them:
     //   Excel {A31CC8EE-A0BE-11D2-ACA7-00C04FA372BC}

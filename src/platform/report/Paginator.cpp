@@ -59,7 +59,7 @@ bool showsPageFigures(const ReportSection& section)
 
 } // namespace
 
-Paginator::Paginator(Report& report) : m_report(report)
+Paginator::Paginator(Report& report, PageSink* sink) : m_report(report), m_sink(sink)
 {
     const auto& layout = *report.m_active;
     m_levels = layout.groupCount();
@@ -84,6 +84,7 @@ ReportPages Paginator::paginate()
 {
     m_instanceRows.assign(m_levels, {});
     m_instancePages.assign(m_levels, {});
+    m_latestInstance.assign(m_levels, -1);
     for (const auto& section : m_report.m_active->sections)
         for (const auto& c : section.controls)
             if (c.summaryType != SummaryType::None && c.summaryType != SummaryType::PageCount && !c.dataField.isEmpty())
@@ -112,7 +113,7 @@ ReportPages Paginator::paginate()
     if (m_reportFooter >= 0)
         placeBody(m_reportFooter, m_rowCount - 1, 0);
     endPage();
-    resolveTokens();
+    handOver(true);
     m_out.rowCount = m_rowCount;
     return std::move(m_out);
 }
@@ -255,6 +256,8 @@ void Paginator::startPage(int row, int repeatLevels)
 {
     const auto& layout = *m_report.m_active;
     const auto& page = layout.page;
+    // The pages so far have ended: those whose figures are known can go.
+    handOver(false);
     ReportPage p;
     p.width = page.pageWidth();
     p.height = page.pageHeight();
@@ -385,6 +388,7 @@ void Paginator::commitBand(Band& band, double y, int row)
             auto& range = m_instancePages[g][held->instance[g]];
             range.first = std::min(range.first, pageIndex);
             range.second = std::max(range.second, pageIndex);
+            m_latestInstance[g] = std::max(m_latestInstance[g], held->instance[g]);
         }
     }
 }
@@ -670,23 +674,54 @@ core::Variant Paginator::aggregate(const QString& fieldName, int func, int from,
     return {};
 }
 
-void Paginator::resolveTokens()
+// Rows are placed in order, so once a row of a later group is on a page, no
+// page can join an earlier group any more: its first and last pages are known.
+bool Paginator::resolvable(const PageToken& t) const
 {
-    const int total = m_out.count();
-    for (const auto& t : m_tokens) {
-        int number = t.page + 1;
-        int count = total;
-        if (t.level >= 0 && t.instance >= 0) {
-            const auto range = m_instancePages[t.level][t.instance];
-            if (range.second >= 0) {
-                number = t.page - range.first + 1;
-                count = range.second - range.first + 1;
-            }
-        }
-        auto& item = m_out.pages[t.page].items[t.item];
-        item.value = core::Variant(static_cast<std::int32_t>(t.pageCount ? count : number));
-        item.text = formatValue(item.value, item.outputFormat());
+    if (t.level >= 0 && t.instance >= 0) {
+        if (t.instance >= m_latestInstance[t.level])
+            return false;
+        if (m_instancePages[t.level][t.instance].second >= 0)
+            return true;
     }
+    return !t.pageCount; // the report's page count is known only at the end
+}
+
+void Paginator::resolve(const PageToken& t)
+{
+    int number = t.page + 1;
+    int count = m_out.count();
+    if (t.level >= 0 && t.instance >= 0) {
+        const auto range = m_instancePages[t.level][t.instance];
+        if (range.second >= 0) {
+            number = t.page - range.first + 1;
+            count = range.second - range.first + 1;
+        }
+    }
+    auto& item = m_out.pages[t.page].items[t.item];
+    item.value = core::Variant(static_cast<std::int32_t>(t.pageCount ? count : number));
+    item.text = formatValue(item.value, item.outputFormat());
+}
+
+// Fills in the page figures in page order as far as they are known (all:
+// the run has ended and all are) and hands the sink the ended pages before
+// the first one still waiting for a figure. Without a sink the figures wait
+// for the end.
+void Paginator::handOver(bool all)
+{
+    if (!m_sink && !all)
+        return;
+    for (; m_resolved < m_tokens.size(); ++m_resolved) {
+        const PageToken& t = m_tokens[m_resolved];
+        if (!all && !resolvable(t))
+            break;
+        resolve(t);
+    }
+    if (!m_sink)
+        return;
+    const int waiting = m_resolved < m_tokens.size() ? m_tokens[m_resolved].page : m_out.count();
+    for (; m_handed < waiting; ++m_handed)
+        m_sink->pageDone(m_out.pages[static_cast<std::size_t>(m_handed)]);
 }
 
 } // namespace report

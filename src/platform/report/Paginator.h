@@ -2,6 +2,7 @@
 
 #include "platform/core/Variant.h"
 #include "platform/report/ControlItems.h"
+#include "platform/report/PageSink.h"
 #include "platform/report/ReportPage.h"
 
 #include <QFontMetricsF>
@@ -26,9 +27,13 @@ struct ReportSection;
 // sum belongs in its footer and a grand total in the report footer.
 // The report's progress handler is told of every row and every page; when it
 // says stop, paginate() throws Cancelled.
+// A sink, when given, takes each page once nothing on it can change: once the
+// page has ended and its page numbers are known. A number within a group is
+// known once the group has ended, a count of the whole report's pages only
+// at the end.
 class Paginator {
 public:
-    explicit Paginator(Report& report);
+    explicit Paginator(Report& report, PageSink* sink = nullptr);
     ReportPages paginate();
 
 private:
@@ -89,7 +94,9 @@ private:
     Column& columnFor(int fieldIndex);
     QString formatted(const core::Variant& value, const QString& pattern);
     const ReportField* fieldOf(const ReportControl& control);
-    void resolveTokens();
+    bool resolvable(const PageToken& token) const;
+    void resolve(const PageToken& token);
+    void handOver(bool all);
 
     Report& m_report;
     int m_levels = 0;
@@ -120,7 +127,11 @@ private:
     bool m_breakPending = false;
     int m_pageFirstDetail = -1;
     int m_lastRow = -1;
-    std::vector<PageToken> m_tokens;
+    std::vector<PageToken> m_tokens; // in page order
+    std::size_t m_resolved = 0;      // the tokens before it are filled in
+    PageSink* m_sink = nullptr;
+    int m_handed = 0;                  // pages handed to the sink
+    std::vector<int> m_latestInstance; // [level] the instance of the latest row placed on a page
     std::vector<QString> m_handlerKey; // by section: its name in lower case
     struct FormatKey {
         QString pattern;

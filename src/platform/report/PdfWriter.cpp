@@ -17,6 +17,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace report {
@@ -908,6 +909,7 @@ QByteArray pageBox(double width, double height)
 // back undrawn, for the writer's thread to draw in its turn. So fonts and
 // pictures are named, and fonts learn their texts, in page order, and the
 // file is byte for byte the one a single thread writes.
+// Pages are added while the painters work: indexes count the pages added.
 class Painters {
 public:
     struct Draft {
@@ -917,8 +919,7 @@ public:
         std::vector<Learned> learned;
     };
 
-    Painters(PdfWriter::Private& writer, const ReportPages& pages, int from, int threads)
-        : m_writer(writer), m_pages(pages), m_drafts(pages.count()), m_next(from), m_taken(from)
+    Painters(PdfWriter::Private& writer, int threads) : m_writer(writer)
     {
         for (int i = 0; i < threads; ++i) {
             m_threads.emplace_back(QThread::create([this] { run(); }));
@@ -929,6 +930,20 @@ public:
     Painters(const Painters&) = delete;
     Painters& operator=(const Painters&) = delete;
 
+    // The pages stay in place, unchanged, until the painters stop.
+    void add(const std::vector<const ReportPage*>& pages)
+    {
+        bool wake = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_pages.insert(m_pages.end(), pages.begin(), pages.end());
+            m_drafts.resize(m_pages.size());
+            wake = m_idle > 0;
+        }
+        if (wake)
+            m_work.notify_all();
+    }
+
     // Waits for the page; the painters move on past it.
     Draft take(int index)
     {
@@ -936,14 +951,19 @@ public:
         m_awaited = index;
         m_done.wait(lock, [&] { return m_drafts[index].done; });
         m_awaited = -1;
-        Draft draft = std::move(m_drafts[index]);
-        m_taken = index + 1;
-        // One more page may be drawn ahead: one idle painter takes it.
-        const bool wake = m_idle > 0;
-        lock.unlock();
-        if (wake)
-            m_work.notify_one();
-        return draft;
+        return taken(lock, index);
+    }
+    // The pages from `index` on that are drawn already, in order.
+    std::vector<Draft> takeDrawn(int index)
+    {
+        std::vector<Draft> drafts;
+        std::unique_lock lock(m_mutex);
+        for (int i = index; i < static_cast<int>(m_drafts.size()) && m_drafts[i].done; ++i)
+            drafts.push_back(std::move(m_drafts[i]));
+        if (drafts.empty())
+            return drafts;
+        taken(lock, index + static_cast<int>(drafts.size()) - 1);
+        return drafts;
     }
 
     // Once every page is taken: the faces keep the glyphs the painters used.
@@ -960,6 +980,18 @@ private:
     // Pages drawn ahead of the one written: enough to keep every painter
     // busy, few enough to hold their contents.
     static constexpr int kAhead = 64;
+
+    Draft taken(std::unique_lock<std::mutex>& lock, int index)
+    {
+        Draft draft = std::move(m_drafts[index]);
+        m_taken = index + 1;
+        // More pages may be drawn ahead: the idle painters take them.
+        const bool wake = m_idle > 0;
+        lock.unlock();
+        if (wake)
+            m_work.notify_all();
+        return draft;
+    }
 
     void stop()
     {
@@ -980,21 +1012,24 @@ private:
         Deflater packer;
         for (;;) {
             int index = 0;
+            const ReportPage* page = nullptr;
             {
                 std::unique_lock lock(m_mutex);
                 ++m_idle;
-                m_work.wait(lock, [&] { return m_stop || m_next >= m_pages.count() || m_next < m_taken + kAhead; });
+                m_work.wait(lock, [&] {
+                    return m_stop || (m_next < static_cast<int>(m_pages.size()) && m_next < m_taken + kAhead);
+                });
                 --m_idle;
-                if (m_stop || m_next >= m_pages.count())
+                if (m_stop)
                     break;
                 index = m_next++;
+                page = m_pages[index];
             }
             Draft draft;
             try {
-                const ReportPage& page = m_pages.page(index);
                 resources.startPage(&draft.learned);
-                PdfCanvas canvas(resources, page.height);
-                paintPage(canvas, page, &cache);
+                PdfCanvas canvas(resources, page->height);
+                paintPage(canvas, *page, &cache);
                 draft.packed = packer.pack(canvas.finish());
                 draft.drawn = true;
             } catch (...) {
@@ -1024,13 +1059,13 @@ private:
     }
 
     PdfWriter::Private& m_writer;
-    const ReportPages& m_pages;
     std::mutex m_mutex;
     std::condition_variable m_work; // a painter may take another page
     std::condition_variable m_done; // a page is drawn
-    std::vector<Draft> m_drafts;
-    int m_next;  // the next page a painter takes
-    int m_taken; // the next page the writer takes
+    std::vector<const ReportPage*> m_pages;
+    std::deque<Draft> m_drafts; // by page
+    int m_next = 0;  // the next page a painter takes
+    int m_taken = 0; // the next page the writer takes
     int m_awaited = -1; // the page the writer waits for
     int m_idle = 0;     // painters waiting for a page to draw
     bool m_stop = false;
@@ -1077,41 +1112,119 @@ void PdfWriter::endPage()
     d->queuePage(std::move(content), pageBox(d->pageWidth, d->pageHeight));
 }
 
+// The pages offered so far: the first drawn on the writer's thread (it names
+// the fonts and pictures most reports use throughout), the others by the
+// painters, when there are any.
+struct PdfWriter::Offered {
+    explicit Offered(int threads) : threads(threads) {}
+    const int threads;
+    std::vector<const ReportPage*> pages;
+    int added = 0; // pages added to the document, in order
+    std::unique_ptr<Painters> painters;
+    int firstPainted = 0;                  // the painters' first page
+    std::vector<const ReportPage*> unsent; // offered, not given to the painters yet
+    PaintCache cache;
+};
+
+namespace {
+// Pages go to the painters, and come back from them, some at a time: a
+// hand-over per page would cost the offering thread more than the page.
+constexpr std::size_t kOfferBatch = 16;
+} // namespace
+
+PdfWriter::Offered& PdfWriter::offered(int threads)
+{
+    if (!m_offered) {
+        if (threads <= 0)
+            threads = std::clamp(QThread::idealThreadCount() - 1, 1, kMaxPainters);
+        m_offered = std::make_unique<Offered>(threads);
+    }
+    return *m_offered;
+}
+
+void PdfWriter::drawHere(const ReportPage& page, PaintCache& cache)
+{
+    paintPage(beginPage(page.width, page.height), page, &cache);
+    endPage();
+}
+
+void PdfWriter::offer(Offered& o, const ReportPage& page)
+{
+    o.pages.push_back(&page);
+    if (!o.painters && (o.pages.size() == 1 || o.threads <= 1))
+        return;
+    if (!o.painters) {
+        o.firstPainted = static_cast<int>(o.pages.size()) - 1;
+        o.painters = std::make_unique<Painters>(*d, o.threads);
+    }
+    o.unsent.push_back(&page);
+}
+
+void PdfWriter::addOffered(Offered& o, bool wait, const std::function<void(int)>& before)
+{
+    if (o.painters && !o.unsent.empty()) {
+        o.painters->add(o.unsent);
+        o.unsent.clear();
+    }
+    while (o.added < static_cast<int>(o.pages.size())) {
+        const int i = o.added;
+        if (!o.painters || i < o.firstPainted) {
+            if (before)
+                before(i);
+            ++o.added;
+            drawHere(*o.pages[static_cast<std::size_t>(i)], o.cache);
+            continue;
+        }
+        std::vector<Painters::Draft> drafts;
+        if (wait) {
+            if (before)
+                before(i);
+            drafts.push_back(o.painters->take(i - o.firstPainted));
+        } else {
+            drafts = o.painters->takeDrawn(i - o.firstPainted);
+            if (drafts.empty())
+                return;
+        }
+        for (Painters::Draft& draft : drafts) {
+            const ReportPage& page = *o.pages[static_cast<std::size_t>(o.added++)];
+            if (!draft.drawn) {
+                drawHere(page, o.cache);
+                continue;
+            }
+            for (const Learned& learned : draft.learned)
+                Private::learn(*learned.font, learned.font->raw, learned.glyphs, learned.text);
+            d->queuePacked(std::move(draft.packed), pageBox(page.width, page.height));
+        }
+    }
+}
+
+void PdfWriter::offerPage(const ReportPage& page)
+{
+    Offered& o = offered(0);
+    offer(o, page);
+    if (o.pages.size() == 1 || o.unsent.size() >= kOfferBatch)
+        addOffered(o, false, {});
+}
+
+void PdfWriter::addOfferedPages(const std::function<void(int)>& before)
+{
+    if (!m_offered)
+        return;
+    addOffered(*m_offered, true, before);
+    if (m_offered->painters)
+        m_offered->painters->finish();
+    m_offered.reset();
+}
+
 void PdfWriter::addPages(const ReportPages& pages, const std::function<void(int)>& before, int threads)
 {
     if (threads <= 0)
         threads = std::clamp(QThread::idealThreadCount() - 1, 1, kMaxPainters);
-    const int count = pages.count();
-    PaintCache cache;
-    const auto drawHere = [&](int index) {
-        const ReportPage& page = pages.page(index);
-        paintPage(beginPage(page.width, page.height), page, &cache);
-        endPage();
-    };
-    // The first page names the fonts and pictures most reports use throughout.
-    const int alone = threads > 1 && count >= kParallelPages ? 1 : count;
-    for (int i = 0; i < alone; ++i) {
-        if (before)
-            before(i);
-        drawHere(i);
-    }
-    if (alone >= count)
-        return;
-    Painters painters(*d, pages, alone, threads);
-    for (int i = alone; i < count; ++i) {
-        if (before)
-            before(i);
-        Painters::Draft draft = painters.take(i);
-        if (!draft.drawn) {
-            drawHere(i);
-            continue;
-        }
-        for (const Learned& learned : draft.learned)
-            Private::learn(*learned.font, learned.font->raw, learned.glyphs, learned.text);
-        const ReportPage& page = pages.page(i);
-        d->queuePacked(std::move(draft.packed), pageBox(page.width, page.height));
-    }
-    painters.finish();
+    // A few pages are drawn sooner here than handed to threads.
+    Offered& o = offered(pages.count() >= kParallelPages ? threads : 1);
+    for (const ReportPage& page : pages.pages)
+        offer(o, page);
+    addOfferedPages(before);
 }
 
 bool PdfWriter::finish()

@@ -39,6 +39,14 @@ public:
     // `before` is called on this thread before each page is added, and may
     // throw to stop.
     void addPages(const ReportPages& pages, const std::function<void(int index)>& before, int threads = 0);
+    // Pages handed over one at a time while their maker goes on (a report
+    // that is still running): they are drawn ahead on other threads and added
+    // in their turn, the file the same as addPages() writes. Each page stays
+    // in place, unchanged, until addOfferedPages() returns or the writer goes.
+    void offerPage(const ReportPage& page);
+    // Adds the pages offered and not added yet, waiting for each; `before`
+    // as for addPages().
+    void addOfferedPages(const std::function<void(int index)>& before);
     // Writes the fonts, the page tree and the cross-reference table. False
     // when the device refused a write on the way.
     bool finish();
@@ -52,7 +60,16 @@ private:
     static constexpr int kMaxPainters = 6;
     static constexpr int kParallelPages = 8; // fewer are drawn on this thread alone
 
+    struct Offered;
+    Offered& offered(int threads);
+    void offer(Offered& offered, const ReportPage& page);
+    // Adds the pages offered, in order: while they are drawn already, or
+    // (wait) all of them.
+    void addOffered(Offered& offered, bool wait, const std::function<void(int index)>& before);
+    void drawHere(const ReportPage& page, PaintCache& cache);
+
     std::unique_ptr<Private> d;
+    std::unique_ptr<Offered> m_offered; // goes first: its painters use d
 };
 
 } // namespace report

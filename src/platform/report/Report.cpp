@@ -139,7 +139,7 @@ core::Variant Report::groupValue(const QString& groupHeaderName) const
     return m_groupValues.value(groupHeaderName.toLower());
 }
 
-void Report::run()
+void Report::run(PageSink* sink)
 {
     load();
     // The handlers edit a copy of the layout for this run only.
@@ -160,8 +160,19 @@ void Report::run()
     m_pages = {};
     if (m_startHandler)
         m_startHandler(*this);
-    ReportPages pages = Paginator(*this).paginate();
-    pages.title = m_documentName.isEmpty() ? m_caption : m_documentName;
+    Paginator paginator(*this, sink);
+    ReportPages pages;
+    try {
+        pages = paginator.paginate();
+        pages.title = m_documentName.isEmpty() ? m_caption : m_documentName;
+        if (sink)
+            sink->runEnded(pages);
+    } catch (...) {
+        // The sink lets go of the pages before they go.
+        if (sink)
+            sink->runFailed();
+        throw;
+    }
     m_pages = std::move(pages);
     m_hasRun = true;
 }

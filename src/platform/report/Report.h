@@ -2,6 +2,7 @@
 
 #include "platform/core/Variant.h"
 #include "platform/report/DataControl.h"
+#include "platform/report/PageSink.h"
 #include "platform/report/PrinterSettings.h"
 #include "platform/report/Progress.h"
 #include "platform/report/ReportFields.h"
@@ -104,7 +105,8 @@ public:
     // Paginates the report into pages() (loading it first if needed). Errors
     // of handlers or of the data layer reach the caller; the layout is intact.
     // A run stopped by the progress handler throws Cancelled and keeps no pages.
-    void run();
+    // A sink, when given, takes each page as soon as it is final.
+    void run(PageSink* sink = nullptr);
     bool hasRun() const { return m_hasRun; }
     const ReportPages& pages() const { return m_pages; }
 

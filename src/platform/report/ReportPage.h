@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -79,7 +80,9 @@ struct ReportPage {
 // and the exports.
 struct ReportPages {
     QString title; // the print document name
-    std::vector<ReportPage> pages;
+    // A deque: a page keeps its address while later ones are added, so a
+    // page handed to a PageSink can be read while the run goes on.
+    std::deque<ReportPage> pages;
     // The data rows the run delivered (0: the report had no data, only its fixed bands).
     int rowCount = 0;
     int count() const { return static_cast<int>(pages.size()); }

@@ -76,6 +76,112 @@ TEST_F(SampleReport, EachDocumentStartsAPageAndCountsItsOwnPages)
     EXPECT_EQ(countOf(pages, QStringLiteral("lblDescrizione")), 4); // the page header on every page
 }
 
+// Takes the pages as a run hands them over, with what each shows then.
+class RecordingSink : public PageSink {
+public:
+    explicit RecordingSink(Report& report) : m_report(report) {}
+    void pageDone(const ReportPage& page) override
+    {
+        if (handed.size() == static_cast<std::size_t>(throwAt))
+            throw Cancelled();
+        QStringList texts;
+        for (const auto& item : page.items)
+            texts << item.text;
+        handed.push_back({&page, texts});
+        pageLaidOut.push_back(m_report.pageNumber());
+    }
+    void runEnded(const ReportPages& pages) override { endedWith = pages.count(); }
+    void runFailed() noexcept override { failed = true; }
+
+    struct Handed {
+        const ReportPage* page;
+        QStringList texts;
+    };
+    std::vector<Handed> handed;
+    std::vector<int> pageLaidOut; // the page being laid out at each hand-over
+    int endedWith = -1;
+    bool failed = false;
+    int throwAt = -1;
+
+private:
+    Report& m_report;
+};
+
+// Documents of 1 to 4 pages, each counting its own pages.
+std::vector<SampleLine> documentsOfSeveralPages()
+{
+    std::vector<SampleLine> lines;
+    for (int doc = 1; doc <= 8; ++doc)
+        for (int i = 1; i <= (doc * 37) % 150 + 5; ++i)
+            lines.push_back({doc, QStringLiteral("Riga %1").arg(i), core::Currency::fromUnits(i), QStringLiteral("22")});
+    return lines;
+}
+
+// A page goes to the sink as soon as its figures are known, which for the
+// page numbers within a document is once the next document is laid out: the
+// pages the sink saw are the run's pages, as they were then.
+TEST(Pagination, ASinkTakesEachPageOnceItIsFinal)
+{
+    Report report = sampleReport(documentsOfSeveralPages());
+    RecordingSink sink(report);
+    report.run(&sink);
+    const ReportPages& pages = report.pages();
+    ASSERT_GT(pages.count(), 10);
+    ASSERT_EQ(sink.handed.size(), static_cast<std::size_t>(pages.count()));
+    EXPECT_EQ(sink.endedWith, pages.count());
+    EXPECT_FALSE(sink.failed);
+    int early = 0;
+    for (int p = 0; p < pages.count(); ++p) {
+        EXPECT_EQ(sink.handed[p].page, &pages.page(p)) << "page " << p + 1;
+        QStringList texts;
+        for (const auto& item : pages.page(p).items)
+            texts << item.text;
+        EXPECT_EQ(sink.handed[p].texts, texts) << "page " << p + 1;
+        early += sink.pageLaidOut[p] < pages.count();
+    }
+    EXPECT_GT(early, pages.count() / 2);
+
+    // The same pages as a run without a sink.
+    Report plain = sampleReport(documentsOfSeveralPages());
+    plain.run();
+    ASSERT_EQ(plain.pages().count(), pages.count());
+    for (const QString control : {"PAGINA", "PAGINE", "txtfatId", "txtDescrizione"})
+        EXPECT_EQ(textsOf(plain.pages(), control), textsOf(pages, control)) << qPrintable(control);
+}
+
+// A count of the whole report's pages is known at the end only: the pages
+// wait for it, and still come out right.
+TEST(Pagination, PagesCountingTheWholeReportGoToTheSinkAtTheEnd)
+{
+    Report report = sampleReport(documentsOfSeveralPages());
+    report.control(QStringLiteral("PAGINE")).summaryGroup.clear();
+    RecordingSink sink(report);
+    report.run(&sink);
+    const int count = report.pages().count();
+    ASSERT_EQ(sink.handed.size(), static_cast<std::size_t>(count));
+    for (int p = 0; p < count; ++p) {
+        EXPECT_EQ(sink.pageLaidOut[p], count);
+        EXPECT_EQ(textsOf(report.pages(), QStringLiteral("PAGINE"))[p], QStringList{QString::number(count)});
+    }
+}
+
+// A sink that stops the run is told the run failed, and the report keeps no pages.
+TEST(Pagination, ASinkThatStopsTheRunLeavesNoPages)
+{
+    Report report = sampleReport(documentsOfSeveralPages());
+    RecordingSink sink(report);
+    sink.throwAt = 3;
+    EXPECT_THROW(report.run(&sink), Cancelled);
+    EXPECT_TRUE(sink.failed);
+    EXPECT_EQ(sink.endedWith, -1);
+    EXPECT_FALSE(report.hasRun());
+    EXPECT_TRUE(report.pages().isEmpty());
+    // The next run starts afresh.
+    RecordingSink again(report);
+    report.run(&again);
+    EXPECT_EQ(again.handed.size(), static_cast<std::size_t>(report.pages().count()));
+}
+
 TEST_F(SampleReport, OneDetailBandPerDeliveredRowAndSumsPerGroupAndInTotal)
 {
     const ReportPages& pages = report.pages();

@@ -78,7 +78,7 @@ class PdfFiles : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
-    QString exportPdf(const std::vector<ReportPage>& list, const QString& name = QStringLiteral("out.pdf"))
+    QString exportPdf(const std::deque<ReportPage>& list, const QString& name = QStringLiteral("out.pdf"))
     {
         ReportPages pages;
         pages.title = QStringLiteral("Prova di stampa");
@@ -278,7 +278,7 @@ TEST_F(PdfFiles, APictureOnEveryPageIsStoredOnce)
     logo.rect = QRectF(1000, 1000, 3000, 1500);
     style(logo).image = noisePicture();
     style(logo).sizeMode = PictureSizeMode::Stretch;
-    std::vector<ReportPage> pages;
+    std::deque<ReportPage> pages;
     for (int i = 0; i < 40; ++i)
         pages.push_back(page({logo, text(QStringLiteral("Pagina %1").arg(i + 1), QRectF(1000, 3000, 3000, 300))}));
     const QString pdf = exportPdf(pages);
@@ -294,9 +294,9 @@ TEST_F(PdfFiles, APictureOnEveryPageIsStoredOnce)
 // A document of many pages as a report prints it: headings on every page,
 // texts of their own, amounts that come back, a font and pictures first met
 // on later pages, underlined, cut and wrapped texts.
-std::vector<ReportPage> manyPages(const QImage& logo, const QImage& stamp)
+std::deque<ReportPage> manyPages(const QImage& logo, const QImage& stamp)
 {
-    std::vector<ReportPage> pages;
+    std::deque<ReportPage> pages;
     for (int i = 0; i < 60; ++i) {
         std::vector<PageItem> items = {
             text(QStringLiteral("Fattura N°"), QRectF(1000, 1000, 3000, 300)),
@@ -484,6 +484,120 @@ TEST_F(PdfFiles, AFontThatMayNotBeEmbeddedSendsTheWholeFileThroughQt)
     EXPECT_TRUE(producer(qt).contains(QStringLiteral("Qt"))) << producer(qt).toStdString();
     EXPECT_EQ(textLines(qt), (QStringList{QStringLiteral("Testo libero"), QStringLiteral("Testo libero"),
                                           QStringLiteral("Testo vincolato")}));
+
+    // Written while a run hands the pages over, the file goes through Qt just the same.
+    pages.pages = {plain, mixed};
+    PdfExport ahead;
+    PageSink* sink = ahead.pagesAhead();
+    for (const ReportPage& p : pages.pages)
+        sink->pageDone(p);
+    sink->runEnded(pages);
+    ahead.setFileName(dir.filePath(QStringLiteral("ahead.pdf")));
+    ahead.exportPages(pages);
+    EXPECT_TRUE(producer(ahead.fileName()).contains(QStringLiteral("Qt"))) << producer(ahead.fileName()).toStdString();
+    EXPECT_EQ(textLines(ahead.fileName()), textLines(qt));
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Hands the pages to the filter as a run does, telling it the writing stage's progress.
+void handOver(PdfExport& filter, const ReportPages& pages, std::vector<int>* writing = nullptr, int stopAt = -1)
+{
+    filter.setProgressHandler([=](const Progress& p) {
+        if (p.stage == Progress::Stage::Writing && writing)
+            writing->push_back(p.page);
+        return p.stage != Progress::Stage::Writing || p.page != stopAt;
+    });
+    PageSink* sink = filter.pagesAhead();
+    try {
+        for (const ReportPage& page : pages.pages)
+            sink->pageDone(page);
+        sink->runEnded(pages);
+    } catch (...) {
+        sink->runFailed();
+        throw;
+    }
+}
+
+// The file written while the pages come is the very file written after them;
+// pages other than the ones handed over are written afresh.
+TEST_F(PdfFiles, AFileWrittenWhileTheRunGoesOnIsTheFileWrittenAfterIt)
+{
+    ReportPages pages;
+    pages.title = QStringLiteral("Prova di stampa");
+    pages.pages = manyPages(noisePicture(), noisePicture().scaled(50, 50));
+    const QByteArray after = contentOf(exportPdf(pages.pages, QStringLiteral("after.pdf")));
+    ASSERT_FALSE(after.isEmpty());
+
+    PdfExport ahead;
+    std::vector<int> writing;
+    handOver(ahead, pages, &writing);
+    for (const int page : writing)
+        EXPECT_TRUE(page >= 1 && page <= pages.count()) << page;
+    ahead.setFileName(dir.filePath(QStringLiteral("ahead.pdf")));
+    ahead.exportPages(pages);
+    EXPECT_TRUE(contentOf(ahead.fileName()) == after);
+
+    ReportPages fewer = pages;
+    fewer.pages.resize(5);
+    ahead.setFileName(dir.filePath(QStringLiteral("fewer.pdf")));
+    ahead.exportPages(fewer);
+    EXPECT_EQ(contentOf(ahead.fileName()), contentOf(exportPdf(fewer.pages, QStringLiteral("fewer-after.pdf"))));
+}
+
+// Annulla while the last pages are written stops the writing thread; the
+// filter can take another run.
+TEST_F(PdfFiles, AStopWhileTheLastPagesAreWrittenEndsTheFile)
+{
+    ReportPages pages;
+    pages.title = QStringLiteral("Prova di stampa");
+    pages.pages = manyPages(noisePicture(), noisePicture());
+    PdfExport ahead;
+    std::vector<int> writing;
+    EXPECT_THROW(handOver(ahead, pages, &writing, 1), Cancelled);
+    EXPECT_EQ(writing, std::vector<int>{1});
+
+    pages.pages = manyPages(noisePicture(), noisePicture());
+    handOver(ahead, pages);
+    ahead.setFileName(dir.filePath(QStringLiteral("again.pdf")));
+    ahead.exportPages(pages);
+    EXPECT_EQ(textLines(ahead.fileName()).count(QStringLiteral("Fattura N°")), 60);
+}
+
+// A run hands its pages to the PDF while it lays out the next ones (the
+// painters read them while the run adds more): the file is the one an export
+// after the run writes, and it is ready when the run ends.
+TEST_F(PdfFiles, AReportRunHandsItsPagesToThePdfAsItGoes)
+{
+    std::vector<SampleLine> lines;
+    for (int doc = 1; doc <= 30; ++doc)
+        for (int i = 1; i <= (doc * 53) % 90 + 3; ++i)
+            lines.push_back({doc, QStringLiteral("Riga %1 del documento %2").arg(i).arg(doc),
+                             core::Currency::fromUnits(i * doc), i % 3 ? QStringLiteral("22") : QStringLiteral("10")});
+    Report report = sampleReport(lines);
+    PdfExport ahead;
+    report.run(ahead.pagesAhead());
+    ASSERT_GT(report.pages().count(), 40);
+    int written = 0;
+    const auto counting = [&](const Progress& p) {
+        written += p.stage == Progress::Stage::Writing;
+        return true;
+    };
+    ahead.setProgressHandler(counting);
+    ahead.setFileName(dir.filePath(QStringLiteral("ahead.pdf")));
+    ahead.exportPages(report.pages());
+    EXPECT_EQ(written, 0);
+
+    PdfExport after;
+    after.setProgressHandler(counting);
+    after.setFileName(dir.filePath(QStringLiteral("after.pdf")));
+    after.exportPages(report.pages());
+    EXPECT_EQ(written, report.pages().count());
+    EXPECT_TRUE(contentOf(ahead.fileName()) == contentOf(after.fileName()));
 }
 
 } // namespace
