@@ -3,9 +3,34 @@
 #include "platform/report/LayoutFormat.h"
 #include "platform/report/Paginator.h"
 
+#include <QThreadPool>
+#include <deque>
+
 namespace report {
 
+namespace {
+
+// Freeing a long run's pages (a million items over a year of documents)
+// takes a moment the user would wait through: a worker frees them instead.
+constexpr int kPagesFreedAside = 100;
+
+void dropPages(ReportPages& pages)
+{
+    if (pages.count() >= kPagesFreedAside) {
+        auto* aside = new std::deque<ReportPage>(std::move(pages.pages));
+        QThreadPool::globalInstance()->start([aside] { delete aside; });
+    }
+    pages = {};
+}
+
+} // namespace
+
 Report::Report() : m_layout(ReportLayout::standard()) {}
+
+Report::~Report()
+{
+    dropPages(m_pages);
+}
 
 Report::Report(const Report& other)
     : m_layout(other.m_layout), m_run(other.m_run), m_fields(other.m_fields), m_dataControl(other.m_dataControl),
@@ -59,6 +84,7 @@ Report& Report::operator=(Report&& other) noexcept
         m_picture = std::move(other.m_picture);
         m_viewer = std::move(other.m_viewer);
         m_printer = std::move(other.m_printer);
+        dropPages(m_pages);
         m_pages = std::move(other.m_pages);
         m_loaded = other.m_loaded;
         m_hasRun = other.m_hasRun;
@@ -83,7 +109,7 @@ void Report::unload()
 {
     m_loaded = false;
     m_hasRun = false;
-    m_pages = {};
+    dropPages(m_pages);
     m_run.reset();
     m_active = &m_layout;
     m_groupValues.clear();
@@ -98,7 +124,7 @@ void Report::setLayout(const ReportLayout& layout)
     layout.validate();
     m_layout = layout;
     m_hasRun = false;
-    m_pages = {};
+    dropPages(m_pages);
 }
 
 void Report::loadLayout(const QString& path)
@@ -157,7 +183,7 @@ void Report::run(PageSink* sink)
         }
     } runEnd{this};
     m_hasRun = false;
-    m_pages = {};
+    dropPages(m_pages);
     if (m_startHandler)
         m_startHandler(*this);
     Paginator paginator(*this, sink);

@@ -114,6 +114,7 @@ public:
     Report& operator=(const Report& other);
     Report(Report&& other) noexcept;
     Report& operator=(Report&& other) noexcept;
+    ~Report();
 
 private:
     friend class Paginator;

@@ -5,7 +5,9 @@
 
 #include <QFontMetricsF>
 #include <QSet>
+#include <QThreadPool>
 #include <map>
+#include <optional>
 
 namespace report::test {
 namespace {
@@ -180,6 +182,32 @@ TEST(Pagination, ASinkThatStopsTheRunLeavesNoPages)
     RecordingSink again(report);
     report.run(&again);
     EXPECT_EQ(again.handed.size(), static_cast<std::size_t>(report.pages().count()));
+}
+
+// The pages of a long run are freed on a worker, all of them, whether the
+// report goes, runs again or unloads.
+TEST(Pagination, ALongRunsPagesAreFreedAside)
+{
+    std::vector<SampleLine> lines;
+    for (int doc = 1; doc <= 120; ++doc)
+        lines.push_back({doc, QStringLiteral("Riga"), core::Currency::fromUnits(doc), QStringLiteral("22")});
+    const auto styleOfARun = [](Report& report) {
+        report.run();
+        EXPECT_GE(report.pages().count(), 120);
+        return std::weak_ptr<const ItemStyle>(report.pages().page(60).items.front().style);
+    };
+    std::optional<Report> report = sampleReport(lines);
+    std::weak_ptr<const ItemStyle> style = styleOfARun(*report);
+    report.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(style.expired());
+
+    report = sampleReport(lines);
+    style = styleOfARun(*report);
+    report->unload();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(style.expired());
+    EXPECT_TRUE(report->pages().isEmpty());
 }
 
 TEST_F(SampleReport, OneDetailBandPerDeliveredRowAndSumsPerGroupAndInTotal)
