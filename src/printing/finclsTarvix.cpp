@@ -350,7 +350,9 @@ PerDocumento<RigaIva> leggiIva(const db::Connection& cn, const Documenti& docs, 
     if (docs.ids.isEmpty())
         return out;
     db::Recordset rs;
-    rs.open(QStringLiteral("SELECT FattureIva.*, CodiciIVA.*")
+    // Only the columns printed: the rows of a year are read at once.
+    rs.open(QStringLiteral("SELECT fcifatId, FattureIva.fciCodiceIva, cdiDescrizione, fciImporto, fciImponibile,"
+                           " fciImposta, fciSoggettivo, fciRit01, fciTotRiga")
                 + QStringLiteral(" FROM FattureIva INNER JOIN CodiciIVA ON FattureIva.fciCodiceIva = CodiciIVA.cdiCodice")
                 + QStringLiteral(" WHERE fcifatId BETWEEN %1 AND %2").arg(docs.primo).arg(docs.ultimo)
                 + QStringLiteral(" ORDER BY fcifatId, FattureIva.fciCodiceIva"),
@@ -379,7 +381,8 @@ PerDocumento<RigaDettaglio> leggiRighe(const db::Connection& cn, const Documenti
     if (docs.ids.isEmpty())
         return out;
     db::Recordset rs;
-    rs.open(QStringLiteral("SELECT * FROM FattureDettaglio WHERE fdtfatId BETWEEN %1 AND %2 ORDER BY fdtfatId, fdtId")
+    rs.open(QStringLiteral("SELECT fdtfatId, fdtQuanti, fdtDescrizione, fdtImporto, fdtTotRiga, fdtCodiceIVA"
+                           " FROM FattureDettaglio WHERE fdtfatId BETWEEN %1 AND %2 ORDER BY fdtfatId, fdtId")
                 .arg(docs.primo)
                 .arg(docs.ultimo),
             cn, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
