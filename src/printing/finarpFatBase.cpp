@@ -4,6 +4,7 @@
 #include "platform/report/ReportTypes.h"
 
 #include <QSet>
+#include <QThreadPool>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -35,6 +36,8 @@ report::Report finarpFatBase::Nuovo()
 
 namespace {
 
+constexpr int kRigheLiberateAParte = 1000;
+
 // The fields a run of the layout can read: the controls' data fields (shown
 // or summed) and the fields its groups break on, by lower-case name. Nothing
 // else reads the report's fields: the document report has no section handlers.
@@ -62,6 +65,16 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs)
         db::Recordset righe;
         std::vector<int> campi; // report field position per column
         std::vector<std::pair<int, int>> copiati; // column, field: what this run's layout reads
+        ~Stato()
+        {
+            // A year's print rows (some four million values) take a moment to
+            // free: a worker frees them while the window goes on.
+            if (righe.recordCount() < kRigheLiberateAParte)
+                return;
+            auto aParte = std::make_shared<db::Recordset>(std::move(righe));
+            righe = db::Recordset();
+            QThreadPool::globalInstance()->start([aParte] { *aParte = db::Recordset(); });
+        }
     };
     auto stato = std::make_shared<Stato>();
     stato->righe = rs.clone();

@@ -11,6 +11,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QThreadPool>
+#include <optional>
 
 namespace {
 
@@ -340,6 +342,29 @@ TEST_F(PrintRowsTest, AQueryWithoutAColumnIsRefusedOnlyWhenADocumentNeedsIt)
             EXPECT_TRUE(e.description().contains(QString::fromLatin1(c.colonna))) << e.text().toStdString();
         }
     }
+}
+
+// The rows of a long document outlive the engine, stay while a copy of the
+// report runs, and go (on a worker) with the last copy.
+TEST_F(PrintRowsTest, ALongDocumentsRowsGoWithTheLastCopyOfItsReport)
+{
+    Documento d = fattura();
+    d.righe.clear();
+    for (int i = 1; i <= 1200; ++i)
+        d.righe.push_back({1, QStringLiteral("Voce %1").arg(i), 1.0 * i});
+    const auto id = inserisci(d);
+    std::optional<report::Report> rpt;
+    {
+        finclsTarvix motore;
+        rpt = motore.Start(1, 0, session().dataConStr, SqlStampaDocumento(id), kFormatoStampa, kFormatoStampa);
+        ASSERT_EQ(motore.rsStampa.recordCount(), 1200);
+    }
+    report::Report copia = *rpt;
+    rpt.reset();
+    copia.run();
+    EXPECT_EQ(copia.pages().rowCount, 1200);
+    copia = report::Report();
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 TEST_F(PrintRowsTest, TheReportShowsWhatCopyingEveryColumnOfEveryRowShows)
