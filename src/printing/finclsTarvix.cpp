@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <future>
 #include <initializer_list>
 #include <vector>
 
@@ -486,8 +487,16 @@ report::Report finclsTarvix::Start(std::int32_t sezId, std::int32_t docType, con
     rsDoc.open(sSQL, cn, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     Lettore doc = lettoreDocumenti(rsDoc);
     const Documenti docs = leggiDocumenti(rsDoc, doc);
-    const PerDocumento<RigaIva> iva = leggiIva(cn, docs, formati.importo);
+    // The VAT rows are read on a connection and a thread of their own while
+    // this one reads the lines: both take about as long as the lines alone.
+    auto ivaLetta = std::async(std::launch::async, [&docs, &sConn, &sFmtImporti] {
+        db::Connection propria;
+        propria.open(sConn, QString(), QString());
+        Formato importo(sFmtImporti);
+        return leggiIva(propria, docs, importo);
+    });
     const PerDocumento<RigaDettaglio> righe = leggiRighe(cn, docs, formati);
+    const PerDocumento<RigaIva> iva = ivaLetta.get();
 
     // One print row per detail line, in the order the lines were entered:
     // the document's fields are written once into the row, and each line
