@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QThreadPool>
 #include <QFile>
 #include <QFileInfo>
 #include <QVariant>
@@ -409,6 +410,8 @@ void BM_DocumentsBesideListPdf(benchmark::State& state)
                 frmPrintReportMov* scelto = scelta(id, f.dal, f.al);
                 const QString file = d.dir.filePath(QStringLiteral("accanto%1.pdf").arg(id));
                 d.dialogs.answerSaveFile(file);
+                // What the run before left to free on other threads is not this run's.
+                QThreadPool::globalInstance()->waitForDone();
                 QElapsedTimer t;
                 t.start();
                 scelto->mnuexp.at(kModoPdf)->trigger();
