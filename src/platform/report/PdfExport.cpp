@@ -5,12 +5,12 @@
 #include "platform/report/PdfWriter.h"
 #include "platform/report/ReportError.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
-#include <QBuffer>
 #include <QSaveFile>
 #include <QSet>
 
