@@ -71,9 +71,13 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs)
             // free: a worker frees them while the window goes on.
             if (righe.recordCount() < kRigheLiberateAParte)
                 return;
-            auto aParte = std::make_shared<db::Recordset>(std::move(righe));
-            righe = db::Recordset();
-            QThreadPool::globalInstance()->start([aParte] { *aParte = db::Recordset(); });
+            try {
+                auto aParte = std::make_shared<db::Recordset>(std::move(righe));
+                righe = db::Recordset();
+                QThreadPool::globalInstance()->start([aParte] { *aParte = db::Recordset(); });
+            } catch (...) {
+                // No memory to hand them over: they are freed here.
+            }
         }
     };
     auto stato = std::make_shared<Stato>();

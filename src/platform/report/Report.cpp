@@ -5,6 +5,7 @@
 
 #include <QThreadPool>
 #include <deque>
+#include <memory>
 
 namespace report {
 
@@ -14,11 +15,16 @@ namespace {
 // takes a moment the user would wait through: a worker frees them instead.
 constexpr int kPagesFreedAside = 100;
 
-void dropPages(ReportPages& pages)
+void dropPages(ReportPages& pages) noexcept
 {
     if (pages.count() >= kPagesFreedAside) {
-        auto* aside = new std::deque<ReportPage>(std::move(pages.pages));
-        QThreadPool::globalInstance()->start([aside] { delete aside; });
+        try {
+            auto aside = std::make_unique<std::deque<ReportPage>>(std::move(pages.pages));
+            QThreadPool::globalInstance()->start([held = aside.get()] { delete held; });
+            aside.release();
+        } catch (...) {
+            // No memory to hand them over: they are freed here.
+        }
     }
     pages = {};
 }
