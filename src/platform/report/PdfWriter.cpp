@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QThread>
-#include <QThreadPool>
 #include <atomic>
 #include <zlib.h>
 #include <charconv>
@@ -15,7 +14,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -29,10 +27,6 @@ namespace {
 constexpr int kContentLevel = 1;
 constexpr int kDataLevel = 6;
 constexpr qsizetype kFlushSize = 1 << 20;
-// Page contents go to be compressed some hundred kilobytes at a time, a few
-// batches ahead of the one being written out.
-constexpr qsizetype kBatchBytes = 256 * 1024;
-constexpr size_t kBatchesInFlight = 4;
 
 // Compresses into zlib streams, as FlateDecode reads them. A page painter
 // keeps one for its pages: its stream keeps its working memory from page to
@@ -172,22 +166,9 @@ struct PdfWriter::Private {
         QByteArray name;
     };
 
-    struct PendingPage {
-        int contents;
-        int page;
-        QByteArray box;
-    };
-    // Pages handed to another thread together: waking a thread costs more than
-    // compressing one page.
-    struct Batch {
-        std::vector<PendingPage> pages;
-        std::future<std::vector<QByteArray>> packed;
-    };
-
     explicit Private(QIODevice& device) : device(device), serial(nextSerial())
     {
         buffer.reserve(kFlushSize + 64 * 1024);
-        pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
     }
 
     static quint64 nextSerial()
@@ -214,12 +195,7 @@ struct PdfWriter::Private {
     std::unique_ptr<Resources> resources; // what the pages drawn on this thread use
     std::unique_ptr<PageCanvas> canvas;
     double pageWidth = 0, pageHeight = 0;
-    // Page contents are compressed on other threads and written in page order.
-    std::vector<PendingPage> gathered;
-    std::vector<QByteArray> gatheredContents;
-    qsizetype gatheredBytes = 0;
-    std::deque<Batch> pending;
-    QThreadPool pool;
+    Deflater packer; // the contents of the pages drawn on this thread
 
     static constexpr int kCatalog = 1, kPages = 2, kResources = 3, kInfo = 4;
 
@@ -312,9 +288,6 @@ struct PdfWriter::Private {
         auto it = images.constFind(source.cacheKey());
         if (it != images.constEnd())
             return *it;
-        // The pages before this one go first, wherever their compression has
-        // got to: the file does not depend on the timing of other threads.
-        writePages(true);
         const Image entry{reserve(), "Im" + QByteArray::number(images.size() + 1)};
         const QImage rgba = source.convertToFormat(QImage::Format_RGBA8888);
         const int w = rgba.width(), h = rgba.height();
@@ -347,81 +320,14 @@ struct PdfWriter::Private {
         return *images.insert(source.cacheKey(), entry);
     }
 
-    void queuePage(QByteArray content, QByteArray box)
+    // Writes a page whose contents are drawn and compressed.
+    void addPage(const QByteArray& packed, const QByteArray& box)
     {
-        PendingPage page{reserve(), reserve(), std::move(box)};
-        pages.push_back(page.page);
-        gatheredBytes += content.size();
-        gathered.push_back(std::move(page));
-        gatheredContents.push_back(std::move(content));
-        if (gatheredBytes >= kBatchBytes)
-            sendBatch();
-        writePages(false);
-    }
-
-    // A page whose contents another thread has drawn and compressed.
-    void queuePacked(QByteArray packed, QByteArray box)
-    {
-        PendingPage page{reserve(), reserve(), std::move(box)};
-        pages.push_back(page.page);
-        sendBatch();
-        if (pending.empty()) {
-            writePage(page, packed);
-            return;
-        }
-        std::promise<std::vector<QByteArray>> done;
-        std::vector<QByteArray> one;
-        one.push_back(std::move(packed));
-        done.set_value(std::move(one));
-        pending.push_back(Batch{{std::move(page)}, done.get_future()});
-        writePages(false);
-    }
-
-    void sendBatch()
-    {
-        if (gathered.empty())
-            return;
-        auto promise = std::make_shared<std::promise<std::vector<QByteArray>>>();
-        pending.push_back(Batch{std::move(gathered), promise->get_future()});
-        pool.start([promise, contents = std::move(gatheredContents)]() {
-            try {
-                std::vector<QByteArray> packed;
-                packed.reserve(contents.size());
-                Deflater packer;
-                for (const QByteArray& content : contents)
-                    packed.push_back(packer.pack(content));
-                promise->set_value(std::move(packed));
-            } catch (...) {
-                promise->set_exception(std::current_exception());
-            }
-        });
-        gathered.clear();
-        gatheredContents.clear();
-        gatheredBytes = 0;
-    }
-
-    // Writes the compressed pages at the head of the queue: those done, or all.
-    void writePages(bool all)
-    {
-        if (all)
-            sendBatch();
-        while (!pending.empty()) {
-            Batch& batch = pending.front();
-            if (!all && pending.size() <= kBatchesInFlight
-                && batch.packed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-                return;
-            const std::vector<QByteArray> packed = batch.packed.get();
-            for (size_t i = 0; i < batch.pages.size(); ++i)
-                writePage(batch.pages[i], packed[i]);
-            pending.pop_front();
-        }
-    }
-
-    void writePage(const PendingPage& page, const QByteArray& packed)
-    {
-        packedStream(page.contents, "", packed);
-        object(page.page, "<< /Type /Page /Parent " + ref(kPages) + " /MediaBox [0 0 " + page.box + "] /Resources "
-                              + ref(kResources) + " /Contents " + ref(page.contents) + " >>");
+        const int contents = reserve(), page = reserve();
+        pages.push_back(page);
+        packedStream(contents, "", packed);
+        object(page, "<< /Type /Page /Parent " + ref(kPages) + " /MediaBox [0 0 " + box + "] /Resources "
+                         + ref(kResources) + " /Contents " + ref(contents) + " >>");
     }
 
     void writeFont(Font& font)
@@ -1107,9 +1013,9 @@ void PdfWriter::endPage()
 {
     if (!d->canvas)
         return;
-    QByteArray content = static_cast<PdfCanvas&>(*d->canvas).finish();
+    const QByteArray packed = d->packer.pack(static_cast<PdfCanvas&>(*d->canvas).finish());
     d->canvas.reset();
-    d->queuePage(std::move(content), pageBox(d->pageWidth, d->pageHeight));
+    d->addPage(packed, pageBox(d->pageWidth, d->pageHeight));
 }
 
 // The pages offered so far: the first drawn on the writer's thread (it names
@@ -1193,7 +1099,7 @@ void PdfWriter::addOffered(Offered& o, bool wait, const std::function<void(int)>
             }
             for (const Learned& learned : draft.learned)
                 Private::learn(*learned.font, learned.font->raw, learned.glyphs, learned.text);
-            d->queuePacked(std::move(draft.packed), pageBox(page.width, page.height));
+            d->addPage(draft.packed, pageBox(page.width, page.height));
         }
     }
 }
@@ -1234,7 +1140,6 @@ bool PdfWriter::finish()
         beginPage(11906, 16838);
         endPage();
     }
-    d->writePages(true);
     for (auto& font : d->fonts)
         d->writeFont(*font);
     QByteArray fonts, images;

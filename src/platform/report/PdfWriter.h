@@ -13,8 +13,8 @@ namespace report {
 
 // Writes a PDF 1.4 document page by page: compressed content streams, text
 // as glyph runs of embedded TrueType subsets (searchable through their
-// Unicode maps), each distinct image stored once. A page is drawn on the
-// canvas beginPage() returns; its coordinates are twips.
+// Unicode maps), each distinct image stored once. Pages come as a report's
+// pages, drawn as the preview draws them.
 class PdfWriter {
 public:
     explicit PdfWriter(QIODevice& device);
@@ -30,12 +30,8 @@ public:
     void setTitle(const QString& title);
     void setCreator(const QString& creator);
 
-    // A page of the given size in twips; valid until endPage().
-    PageCanvas& beginPage(double width, double height);
-    void endPage();
-    // Draws the pages and adds them, as beginPage(), paintPage() and
-    // endPage() would one by one: the same file, drawn on `threads` threads
-    // (0: as many as the machine has to spare) once there are enough pages.
+    // Draws the pages and adds them: the same file however many threads draw
+    // them (`threads`; 0: as many as the machine has to spare).
     // `before` is called on this thread before each page is added, and may
     // throw to stop.
     void addPages(const ReportPages& pages, const std::function<void(int index)>& before, int threads = 0);
@@ -59,6 +55,10 @@ public:
 private:
     static constexpr int kMaxPainters = 6;
     static constexpr int kParallelPages = 8; // fewer are drawn on this thread alone
+
+    // A page of the given size in twips, drawn on this thread; valid until endPage().
+    PageCanvas& beginPage(double width, double height);
+    void endPage();
 
     struct Offered;
     Offered& offered(int threads);
