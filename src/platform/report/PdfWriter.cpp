@@ -857,7 +857,9 @@ public:
         m_awaited = index;
         m_done.wait(lock, [&] { return m_drafts[index].done; });
         m_awaited = -1;
-        return taken(lock, index);
+        Draft draft = std::move(m_drafts[index]);
+        passed(lock, index + 1);
+        return draft;
     }
     // The pages from `index` on that are drawn already, in order.
     std::vector<Draft> takeDrawn(int index)
@@ -866,9 +868,8 @@ public:
         std::unique_lock lock(m_mutex);
         for (int i = index; i < static_cast<int>(m_drafts.size()) && m_drafts[i].done; ++i)
             drafts.push_back(std::move(m_drafts[i]));
-        if (drafts.empty())
-            return drafts;
-        taken(lock, index + static_cast<int>(drafts.size()) - 1);
+        if (!drafts.empty())
+            passed(lock, index + static_cast<int>(drafts.size()));
         return drafts;
     }
 
@@ -887,16 +888,15 @@ private:
     // busy, few enough to hold their contents.
     static constexpr int kAhead = 64;
 
-    Draft taken(std::unique_lock<std::mutex>& lock, int index)
+    // The writer has taken the pages before `next`: more may be drawn ahead,
+    // and the idle painters take them. Unlocks.
+    void passed(std::unique_lock<std::mutex>& lock, int next)
     {
-        Draft draft = std::move(m_drafts[index]);
-        m_taken = index + 1;
-        // More pages may be drawn ahead: the idle painters take them.
+        m_taken = next;
         const bool wake = m_idle > 0;
         lock.unlock();
         if (wake)
             m_work.notify_all();
-        return draft;
     }
 
     void stop()
