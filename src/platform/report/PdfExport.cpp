@@ -189,6 +189,8 @@ private:
                     writer.offerPage(*page);
                 }
                 pages.clear();
+                const std::lock_guard lock(m_mutex);
+                m_added = writer.pageCount();
             }
             writer.addOfferedPages([&](int index) {
                 const std::lock_guard lock(m_mutex);
@@ -215,7 +217,7 @@ private:
     std::size_t m_queued = 0; // pages handed over in all
     QString m_title;
     bool m_ended = false, m_stopped = false, m_finished = false;
-    int m_added = 0; // pages added to the file: the progress of the last ones
+    int m_added = 0; // pages added to the file so far: the progress of the last ones
     QByteArray m_file;
     int m_count = 0;
     const ReportPage* m_first = nullptr;

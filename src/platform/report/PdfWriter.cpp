@@ -1133,6 +1133,11 @@ void PdfWriter::addPages(const ReportPages& pages, const std::function<void(int)
     addOfferedPages(before);
 }
 
+int PdfWriter::pageCount() const
+{
+    return static_cast<int>(d->pages.size());
+}
+
 bool PdfWriter::finish()
 {
     if (d->pages.empty()) {

@@ -43,6 +43,8 @@ public:
     // Adds the pages offered and not added yet, waiting for each; `before`
     // as for addPages().
     void addOfferedPages(const std::function<void(int index)>& before);
+    // The pages added to the file so far.
+    int pageCount() const;
     // Writes the fonts, the page tree and the cross-reference table. False
     // when the device refused a write on the way.
     bool finish();
