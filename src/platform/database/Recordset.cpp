@@ -236,6 +236,11 @@ void Recordset::appendRow(QVector<core::Variant> values)
     m_impl->appendRow(std::move(values));
 }
 
+void Recordset::appendRows(std::vector<QVector<core::Variant>> rows)
+{
+    m_impl->appendRows(std::move(rows));
+}
+
 void Recordset::update()
 {
     m_impl->update();

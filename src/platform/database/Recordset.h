@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -129,6 +130,11 @@ public:
     // becomes current; a value its column refuses adds nothing. Refused with
     // NotSupported on a recordset that is not fabricated.
     void appendRow(QVector<core::Variant> values);
+    // Many whole rows at once, in order, as appendRow of each, but all or
+    // none: a value its column refuses adds no row (the first such value in
+    // order is the one reported). The last row becomes current. Long lists
+    // are checked on several threads.
+    void appendRows(std::vector<QVector<core::Variant>> rows);
     void update();
     void cancelUpdate();
     void deleteRecord(AffectRecords affect = AffectRecords::Current);

@@ -5,6 +5,10 @@
 #include "platform/database/jet/StorageTypes.h"
 
 #include <algorithm>
+#include <exception>
+#include <future>
+#include <system_error>
+#include <thread>
 
 namespace db {
 
@@ -608,33 +612,114 @@ void RecordsetImpl::addNew()
 
 void RecordsetImpl::appendRow(QVector<core::Variant> values)
 {
+    std::vector<QVector<core::Variant>> rows;
+    rows.push_back(std::move(values));
+    appendRows(std::move(rows));
+}
+
+namespace {
+
+using Rows = std::vector<QVector<core::Variant>>;
+
+// Checks rows [from, to) as a value set alone is checked, but for one equal
+// to what its column holds in the row before (`before` for the first): that
+// one was checked when it came, and rows that repeat most of the row before
+// (a document's lines) skip reading their texts again.
+void checkRows(Rows& rows, std::size_t from, std::size_t to, const QVector<ColumnMeta>& columns,
+               const QVector<core::Variant>* before)
+{
+    const int count = columns.size();
+    for (std::size_t r = from; r < to; ++r) {
+        QVector<core::Variant>& values = rows[r];
+        for (int i = 0; i < count; ++i)
+            if (!before || !(before->at(i) == values.at(i)))
+                values[i] = coerceToColumn(values.at(i), columns[i]);
+        before = &values;
+    }
+}
+
+// Long lists are checked in pieces on threads of their own; the refusal of
+// the first row in order is the one given, as checking them in turn gives.
+void checkRowsAside(Rows& rows, const QVector<ColumnMeta>& columns, const QVector<core::Variant>* before)
+{
+    constexpr std::size_t kRowsPerPiece = 2048;
+    const std::size_t pieces =
+        std::min<std::size_t>({rows.size() / kRowsPerPiece, std::max(1U, std::thread::hardware_concurrency()), 8});
+    if (pieces < 2) {
+        checkRows(rows, 0, rows.size(), columns, before);
+        return;
+    }
+    const std::size_t size = (rows.size() + pieces - 1) / pieces;
+    std::vector<std::future<void>> aside;
+    std::exception_ptr failed;
+    for (std::size_t p = 1; p < pieces; ++p) {
+        const std::size_t from = p * size;
+        const std::size_t to = std::min(rows.size(), from + size);
+        try {
+            aside.push_back(std::async(std::launch::async, [&rows, &columns, from, to] {
+                checkRows(rows, from, to, columns, nullptr);
+            }));
+        } catch (const std::system_error&) {
+            // No thread to be had: this thread checks the rest.
+            try {
+                checkRows(rows, from, rows.size(), columns, nullptr);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            break;
+        }
+    }
+    std::exception_ptr first;
+    try {
+        checkRows(rows, 0, size, columns, before);
+    } catch (...) {
+        first = std::current_exception();
+    }
+    for (auto& piece : aside) {
+        try {
+            piece.get();
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (!first)
+        first = failed;
+    if (first)
+        std::rethrow_exception(first);
+}
+
+} // namespace
+
+void RecordsetImpl::appendRows(std::vector<QVector<core::Variant>> rows)
+{
     ensureEditable();
     if (!m_store->fabricated)
         throw errors::notSupported(QStringLiteral("aggiunta di una riga intera a un recordset non creato in memoria"));
     const int count = m_store->columns.size();
-    if (values.size() != count)
-        throw errors::invalidOperation(QStringLiteral("%1 valori per %2 campi").arg(values.size()).arg(count));
+    for (const auto& values : rows)
+        if (values.size() != count)
+            throw errors::invalidOperation(QStringLiteral("%1 valori per %2 campi").arg(values.size()).arg(count));
+    if (rows.empty())
+        return;
     finishEdit();
-    // Every value is checked before the row exists, as setValue checks it,
-    // but for one equal to what its column holds in the last row: a stored
-    // value was checked when it came, and rows that repeat most of the row
-    // before (a document's lines) skip reading their texts again.
-    const QVector<core::Variant>& given = values;
-    const QVector<ColumnMeta>& columns = m_store->columns;
+    // Every value is checked before any row exists, so a refused one adds none.
     const Row* last = m_store->rows.empty() ? nullptr : m_store->rows.back().get();
-    const bool compare = last && last->values.size() == count;
-    for (int i = 0; i < count; ++i)
-        if (!compare || !(last->values[i] == given[i]))
-            values[i] = coerceToColumn(given[i], columns[i]);
+    checkRowsAside(rows, m_store->columns, last && last->values.size() == count ? &last->values : nullptr);
     sync();
-    RowPtr row = m_store->addRow(std::move(values));
-    // Never written (a fabricated recordset has no table), so no column
-    // needs marking as assigned.
-    row->status = RecordStatus::New;
+    m_store->rows.reserve(m_store->rows.size() + rows.size());
+    m_view.reserve(m_view.size() + rows.size());
+    m_keepVisible.reserve(m_keepVisible.size() + static_cast<qsizetype>(rows.size()));
+    for (auto& values : rows) {
+        RowPtr row = m_store->addRow(std::move(values));
+        // Never written (a fabricated recordset has no table), so no column
+        // needs marking as assigned.
+        row->status = RecordStatus::New;
+        // It stays in sight at the end, as a row from addNew does.
+        m_keepVisible.insert(row->bookmark);
+        m_view.push_back(std::move(row));
+    }
     ++m_store->generation;
-    // It stays in sight at the end, as a row from addNew does.
-    m_keepVisible.insert(row->bookmark);
-    m_view.push_back(row);
     m_viewGeneration = m_store->generation;
     setPosition(static_cast<int>(m_view.size()) - 1);
 }

@@ -67,6 +67,7 @@ public:
 
     void addNew();
     void appendRow(QVector<core::Variant> values);
+    void appendRows(std::vector<QVector<core::Variant>> rows);
     void update();
     void cancelUpdate();
     void deleteRecord(AffectRecords affect);

@@ -545,6 +545,53 @@ TEST_F(RecordsetTest, AWholeRowJoinsTheRowsAsAnAddedRowDoes)
     EXPECT_EQ(table.recordCount(), 1);
 }
 
+// Many rows at once (a list long enough to be checked in pieces): stored as
+// one by one, in order; a refused value adds none of them and is the first
+// refused in order, wherever it falls.
+TEST_F(RecordsetTest, ManyWholeRowsAreAllAddedInOrderOrNoneIs)
+{
+    constexpr int kRows = 20000;
+    auto rows = [](std::initializer_list<int> refused) {
+        std::vector<QVector<Variant>> out;
+        for (int n = 0; n < kRows; ++n) {
+            QVector<Variant> row = wholeRow(n);
+            row[1] = QStringLiteral("r%1").arg(n % 100);
+            row[4] = "1.5"; // text a Currency column reads
+            out.push_back(row);
+        }
+        for (int n : refused)
+            out[static_cast<std::size_t>(n)][4] = QStringLiteral("cifra %1").arg(n);
+        return out;
+    };
+    db::Recordset rs = fabricatedForRows();
+    rs.appendRow(wholeRow(-1));
+    rs.appendRows(rows({}));
+    EXPECT_EQ(rs.recordCount(), kRows + 1);
+    EXPECT_EQ(rs.value(0).toLong(), kRows - 1); // the last is current
+    rs.moveFirst();
+    rs.moveNext();
+    for (int n = 0; n < kRows; ++n, rs.moveNext()) {
+        ASSERT_EQ(rs.value(0).toLong(), n);
+        ASSERT_EQ(rs.value(1).toString(), QStringLiteral("r%1").arg(n % 100));
+        ASSERT_EQ(rs.value(4).type(), core::VarType::Currency) << n;
+    }
+
+    for (auto refused : {std::initializer_list<int>{kRows - 2}, std::initializer_list<int>{kRows - 2, 3}}) {
+        const int first = *std::min_element(refused.begin(), refused.end());
+        SCOPED_TRACE(first);
+        db::Recordset other = fabricatedForRows();
+        other.appendRow(wholeRow(-1));
+        try {
+            other.appendRows(rows(refused));
+            ADD_FAILURE() << "added";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("cifra %1").arg(first))) << e.description().toStdString();
+        }
+        EXPECT_EQ(other.recordCount(), 1);
+        EXPECT_EQ(other.value(0).toLong(), -1);
+    }
+}
+
 TEST_F(RecordsetTest, ChunksOfLongBinaryAndMemo)
 {
     connection.execute(QStringLiteral("CREATE TABLE Lay (layId COUNTER, layData LONGBINARY, layNote MEMO)"));
