@@ -11,12 +11,22 @@
 #include <QHash>
 #include <QImage>
 #include <QSet>
+#include <QThreadPool>
 #include <QVector>
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <exception>
 #include <future>
 #include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -97,29 +107,39 @@ struct Formati {
 
 // Reads the current row of a query by column position, each column found by
 // name once per query instead of at every read. A column the query lacks is
-// refused when it is read, as reading it by name is, so a document that never
-// needs it still prints.
+// refused when it is read, with the data layer's own error, so a document
+// that never needs it still prints. A copy reads on another thread: it holds
+// rows, not the recordset.
 class Lettore {
 public:
-    Lettore(const db::Recordset& rs, std::initializer_list<const char*> nomi) : m_rs(rs)
+    Lettore(const db::Recordset& rs, std::initializer_list<const char*> nomi)
     {
         for (const char* nome : nomi)
-            aggiungi(QString::fromLatin1(nome));
+            aggiungi(rs, QString::fromLatin1(nome));
     }
     // One more column, read as the next position.
-    void aggiungi(const QString& nome)
+    void aggiungi(const db::Recordset& rs, const QString& nome)
     {
-        m_nomi.push_back(nome);
-        m_indici.push_back(m_rs.fieldIndex(nome));
+        const int indice = rs.fieldIndex(nome);
+        m_indici.push_back(indice);
+        std::exception_ptr manca;
+        if (indice < 0) {
+            try {
+                (void)rs.field(nome); // the data layer's ItemNotFound
+            } catch (...) {
+                manca = std::current_exception();
+            }
+        }
+        m_mancanti.push_back(manca);
     }
     // Reads `riga` (a row of the recordset) from now on.
     void leggi(db::RowHandle riga) { m_riga = std::move(riga); }
     const core::Variant& operator[](int colonna) const
     {
-        const int indice = m_indici[static_cast<std::size_t>(colonna)];
-        if (indice < 0)
-            (void)m_rs.value(m_nomi[static_cast<std::size_t>(colonna)]); // the data layer's ItemNotFound
-        return m_riga.value(indice);
+        const auto c = static_cast<std::size_t>(colonna);
+        if (m_indici[c] < 0)
+            std::rethrow_exception(m_mancanti[c]);
+        return m_riga.value(m_indici[c]);
     }
     QString testo(int colonna) const { return NzStr((*this)[colonna], QString()); }
     // The same text as a print value: the query's own value when it is text.
@@ -131,9 +151,8 @@ public:
     double numero(int colonna) const { return NzNum((*this)[colonna], 0.0); }
 
 private:
-    const db::Recordset& m_rs;
-    std::vector<QString> m_nomi;
     std::vector<int> m_indici;
+    std::vector<std::exception_ptr> m_mancanti;
     db::RowHandle m_riga;
 };
 
@@ -157,7 +176,7 @@ Lettore lettoreDocumenti(const db::Recordset& rs)
                      "cliBancaApp01", "cliBancaApp03", "cliBancaApp04", "fatTotSoggettivo", "fatRitPreDesc",
                      "fatTotRitAcc", "fatRitAccDesc", "fatNote"});
     for (const char* totale : kTotali)
-        doc.aggiungi(QStringLiteral("fat") + QLatin1String(totale));
+        doc.aggiungi(rs, QStringLiteral("fat") + QLatin1String(totale));
     return doc;
 }
 
@@ -375,17 +394,19 @@ PerDocumento<RigaIva> leggiIva(const db::Connection& cn, const Documenti& docs, 
     return out;
 }
 
-// The detail lines of every printed document, by document, in the order they were entered.
-PerDocumento<RigaDettaglio> leggiRighe(const db::Connection& cn, const Documenti& docs, Formati& formati)
+// The detail lines of the printed documents with ids from `da` to `a`, by
+// document, in the order they were entered.
+PerDocumento<RigaDettaglio> leggiRighe(const db::Connection& cn, const Documenti& docs, Formati& formati,
+                                       std::int64_t da, std::int64_t a)
 {
     PerDocumento<RigaDettaglio> out;
-    if (docs.ids.isEmpty())
+    if (docs.ids.isEmpty() || da > a)
         return out;
     db::Recordset rs;
     rs.open(QStringLiteral("SELECT fdtfatId, fdtQuanti, fdtDescrizione, fdtImporto, fdtTotRiga, fdtCodiceIVA"
                            " FROM FattureDettaglio WHERE fdtfatId BETWEEN %1 AND %2 ORDER BY fdtfatId, fdtId")
-                .arg(docs.primo)
-                .arg(docs.ultimo),
+                .arg(da)
+                .arg(a),
             cn, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     enum { cFatId, cQuantita, cDescrizione, cImporto, cTotale, cCodiceIva };
     Lettore r(rs, {"fdtfatId", "fdtQuanti", "fdtDescrizione", "fdtImporto", "fdtTotRiga", "fdtCodiceIVA"});
@@ -399,6 +420,19 @@ PerDocumento<RigaDettaglio> leggiRighe(const db::Connection& cn, const Documenti
                                            formati.importo(core::Variant(r.numero(cTotale))), r.valoreTesto(cCodiceIva)});
     }
     return out;
+}
+
+// Where the printed documents split in two halves by id, the later half from
+// the id given on; none for a few documents, read at once.
+std::optional<std::int64_t> documentoDiMezzo(const Documenti& docs)
+{
+    constexpr qsizetype kPerDividere = 64;
+    if (docs.ids.size() < kPerDividere)
+        return std::nullopt;
+    std::vector<std::int64_t> ids(docs.ids.begin(), docs.ids.end());
+    const auto mezzo = ids.begin() + static_cast<std::ptrdiff_t>(ids.size() / 2);
+    std::nth_element(ids.begin(), mezzo, ids.end());
+    return *mezzo;
 }
 
 // Writes a document's own fields (number, date, client, totals, notes) into
@@ -459,6 +493,150 @@ void campiIva(const std::vector<RigaIva>& righe, const ColonneStampa& col, QVect
     usate = righe.size();
 }
 
+// What building the print rows reads: the same for every piece of the documents.
+struct Sorgente {
+    const Documenti& docs;
+    const std::vector<QString>& pagamenti; // by document, in print order
+    const Lettore& doc;
+    const ColonneStampa& col;
+    const QVector<core::Variant>& modello; // the heading and footer lines, the rest Null
+    const PerDocumento<RigaIva>& iva;
+    const PerDocumento<RigaDettaglio>& righe;
+    const QString& fmtImporti;
+    const QString& fmtQuantita;
+};
+
+// The print rows of documents [da, a) of the print order.
+struct Pezzo {
+    std::size_t da = 0, a = 0;
+    std::vector<QVector<core::Variant>> righe;
+};
+
+// One print row per detail line, in the order the lines were entered: the
+// document's fields are written once into the row, and each line adds a copy
+// of it with the line's own fields. `avanza` hears of every document.
+template <typename Avanza>
+void costruisci(const Sorgente& s, Pezzo& pezzo, Avanza&& avanza)
+{
+    static const std::vector<RigaIva> nessunaIva;
+    static const std::vector<RigaDettaglio> nessunaRiga;
+    Lettore doc = s.doc;
+    Formati formati{Formato(s.fmtImporti), Formato(s.fmtQuantita)};
+    const ColonneStampa& col = s.col;
+    QVector<core::Variant> riga = s.modello;
+    std::size_t ivaUsate = 0;
+    for (std::size_t d = pezzo.da; d < pezzo.a; ++d) {
+        doc.leggi(s.docs.elenco[d]);
+        const core::Variant& fatId = doc[dFatId];
+        const QString numero = numeroDocumento(doc);
+        const QString data = formati.data(doc[dData]);
+        const std::int32_t tipo = campiTestata(doc, col, riga, numero, data, s.pagamenti[d], formati.importo);
+        avanza();
+        const std::int64_t id = fatId.toInt64();
+        const auto i = s.iva.constFind(id);
+        campiIva(i == s.iva.constEnd() ? nessunaIva : *i, col, riga, ivaUsate, tipo, numero, data);
+        riga[col.fatId] = fatId;
+        const auto r = s.righe.constFind(id);
+        for (const RigaDettaglio& linea : r == s.righe.constEnd() ? nessunaRiga : *r) {
+            riga[col.quantita] = linea.quantita;
+            riga[col.descrizione] = linea.descrizione;
+            riga[col.unitario] = linea.unitario;
+            riga[col.riga] = linea.totale;
+            riga[col.codIva] = linea.codiceIva;
+            pezzo.righe.push_back(riga);
+        }
+    }
+}
+
+// The print rows of every document, in print order. A year's documents are
+// built in pieces on threads of their own; this thread builds the first and
+// tells `progress` of every document built, so the window keeps painting and
+// its stop is heard. An error is the one of the first document in order that
+// meets it, as building them in turn gives.
+std::vector<QVector<core::Variant>> righeStampa(const Sorgente& s, const report::ProgressHandler& progress)
+{
+    constexpr std::size_t kDocumentiPerPezzo = 256;
+    const std::size_t n = s.docs.elenco.size();
+    const std::size_t pezzi =
+        std::clamp<std::size_t>(n / kDocumentiPerPezzo, 1, std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
+    std::vector<Pezzo> pz(pezzi);
+    const std::size_t misura = (n + pezzi - 1) / pezzi;
+    for (std::size_t p = 0; p < pezzi; ++p) {
+        pz[p].da = std::min(n, p * misura);
+        pz[p].a = std::min(n, pz[p].da + misura);
+    }
+
+    std::atomic<int> letti{0};
+    std::atomic<bool> basta{false};
+    struct Fermato {};
+    std::vector<std::future<void>> aParte(pezzi);
+    // However this thread leaves, the other pieces stop and are waited for:
+    // they read what this function holds.
+    struct Attesa {
+        std::atomic<bool>& basta;
+        std::vector<std::future<void>>& aParte;
+        ~Attesa()
+        {
+            basta = true;
+            for (auto& f : aParte)
+                if (f.valid())
+                    f.wait();
+        }
+    } attesa{basta, aParte};
+    for (std::size_t p = 1; p < pezzi; ++p) {
+        try {
+            aParte[p] = std::async(std::launch::async, [&s, &pz, &letti, &basta, p] {
+                try {
+                    costruisci(s, pz[p], [&] {
+                        if (basta.load(std::memory_order_relaxed))
+                            throw Fermato{};
+                        letti.fetch_add(1, std::memory_order_relaxed);
+                    });
+                } catch (const Fermato&) {
+                    // Stopped: the rows are not used.
+                }
+            });
+        } catch (const std::system_error&) {
+            break; // no thread to be had: this one builds the rest
+        }
+    }
+    auto avanza = [&] {
+        report::reportProgress(progress, {report::Progress::Stage::Paginating, ++letti, 0, 0});
+    };
+    costruisci(s, pz[0], avanza);
+    for (std::size_t p = 1; p < pezzi; ++p) {
+        if (!aParte[p].valid()) {
+            costruisci(s, pz[p], avanza);
+            continue;
+        }
+        while (aParte[p].wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+            report::reportProgress(progress, {report::Progress::Stage::Paginating, letti.load(), 0, 0});
+        aParte[p].get();
+    }
+
+    std::size_t totale = 0;
+    for (const Pezzo& pezzo : pz)
+        totale += pezzo.righe.size();
+    std::vector<QVector<core::Variant>> righe;
+    righe.reserve(totale);
+    for (Pezzo& pezzo : pz)
+        std::move(pezzo.righe.begin(), pezzo.righe.end(), std::back_inserter(righe));
+    return righe;
+}
+
+// What the print read only to build its rows: a year's documents and lines
+// take a moment to free, so a worker frees them while the window goes on.
+// Without memory to hand them over, they are freed here.
+template <typename... T>
+void liberaAParte(T&&... dati)
+{
+    try {
+        auto insieme = std::make_shared<std::tuple<std::remove_reference_t<T>...>>(std::move(dati)...);
+        QThreadPool::globalInstance()->start([insieme = std::move(insieme)]() mutable { insieme.reset(); });
+    } catch (...) {
+    }
+}
+
 } // namespace
 
 finclsTarvix::finclsTarvix() : Campi(finclsCampi::Catalogo())
@@ -486,51 +664,49 @@ report::Report finclsTarvix::Start(std::int32_t sezId, std::int32_t docType, con
     db::Recordset rsDoc;
     rsDoc.open(sSQL, cn, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     Lettore doc = lettoreDocumenti(rsDoc);
-    const Documenti docs = leggiDocumenti(rsDoc, doc);
-    // The VAT rows are read on a connection and a thread of their own while
-    // this one reads the lines: both take about as long as the lines alone.
+    Documenti docs = leggiDocumenti(rsDoc, doc);
+    rsDoc.close();
+    // The VAT rows and the later half of the lines are read on connections
+    // and threads of their own while this one reads the first half of the
+    // lines: each takes about as long as a half.
     auto ivaLetta = std::async(std::launch::async, [&docs, &sConn, &sFmtImporti] {
         db::Connection propria;
         propria.open(sConn, QString(), QString());
         Formato importo(sFmtImporti);
         return leggiIva(propria, docs, importo);
     });
-    const PerDocumento<RigaDettaglio> righe = leggiRighe(cn, docs, formati);
-    const PerDocumento<RigaIva> iva = ivaLetta.get();
+    const std::optional<std::int64_t> mezzo = documentoDiMezzo(docs);
+    std::future<PerDocumento<RigaDettaglio>> secondaMeta;
+    if (mezzo)
+        secondaMeta = std::async(std::launch::async, [&docs, &sConn, &sFmtImporti, &sFmtQuantita, da = *mezzo] {
+            db::Connection propria;
+            propria.open(sConn, QString(), QString());
+            Formati propri{Formato(sFmtImporti), Formato(sFmtQuantita)};
+            return leggiRighe(propria, docs, propri, da, docs.ultimo);
+        });
+    PerDocumento<RigaDettaglio> righe = leggiRighe(cn, docs, formati, docs.primo, mezzo ? *mezzo - 1 : docs.ultimo);
+    if (secondaMeta.valid()) {
+        PerDocumento<RigaDettaglio> altre = secondaMeta.get();
+        for (auto it = altre.begin(); it != altre.end(); ++it)
+            righe.insert(it.key(), std::move(it.value()));
+    }
+    PerDocumento<RigaIva> iva = ivaLetta.get();
 
-    // One print row per detail line, in the order the lines were entered:
-    // the document's fields are written once into the row, and each line
-    // adds a copy of it with the line's own fields.
-    QVector<core::Variant> riga(rsStampa.fieldCount(), core::Variant::null());
+    QVector<core::Variant> modello(rsStampa.fieldCount(), core::Variant::null());
     for (int i = 1; i <= 12; ++i)
-        riga[col.intestazione[static_cast<std::size_t>(i)]] = m_intestazioni[static_cast<std::size_t>(i)];
-    Pagamenti pagamenti(cn);
-    static const std::vector<RigaIva> nessunaIva;
-    static const std::vector<RigaDettaglio> nessunaRiga;
-    int letti = 0;
-    std::size_t ivaUsate = 0;
+        modello[col.intestazione[static_cast<std::size_t>(i)]] = m_intestazioni[static_cast<std::size_t>(i)];
+    // Payment terms are read here, each once: the pieces of the print do not
+    // share this connection.
+    std::vector<QString> pagamenti;
+    pagamenti.reserve(docs.elenco.size());
+    Pagamenti letti(cn);
     for (const db::RowHandle& documento : docs.elenco) {
         doc.leggi(documento);
-        const core::Variant& fatId = doc[dFatId];
-        const QString pagamento = pagamenti.descrizione(doc[dPagamento]);
-        const QString numero = numeroDocumento(doc);
-        const QString data = formati.data(doc[dData]);
-        const std::int32_t tipo = campiTestata(doc, col, riga, numero, data, pagamento, formati.importo);
-        report::reportProgress(progress, {report::Progress::Stage::Paginating, ++letti, 0, 0});
-        const std::int64_t id = fatId.toInt64();
-        const auto i = iva.constFind(id);
-        campiIva(i == iva.constEnd() ? nessunaIva : *i, col, riga, ivaUsate, tipo, numero, data);
-        riga[col.fatId] = fatId;
-        const auto r = righe.constFind(id);
-        for (const RigaDettaglio& linea : r == righe.constEnd() ? nessunaRiga : *r) {
-            riga[col.quantita] = linea.quantita;
-            riga[col.descrizione] = linea.descrizione;
-            riga[col.unitario] = linea.unitario;
-            riga[col.riga] = linea.totale;
-            riga[col.codIva] = linea.codiceIva;
-            rsStampa.appendRow(riga);
-        }
+        pagamenti.push_back(letti.descrizione(doc[dPagamento]));
     }
+    const Sorgente sorgente{docs, pagamenti, doc, col, modello, iva, righe, sFmtImporti, sFmtQuantita};
+    rsStampa.appendRows(righeStampa(sorgente, progress));
+    liberaAParte(std::move(docs), std::move(righe), std::move(iva));
 
     if (rsStampa.recordCount() == 0)
         rifiuta(QStringLiteral("Nessun documento da stampare: il documento non ha righe di dettaglio o non ha un "

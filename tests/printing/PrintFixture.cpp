@@ -15,10 +15,13 @@
 
 namespace {
 
-std::int32_t ultimoId(const QString& sql)
+std::int32_t ultimoId(const QString& sql, const db::Connection* cn = nullptr)
 {
     db::Recordset rs;
-    rs.open(sql, session().dataConStr);
+    if (cn)
+        rs.open(sql, *cn);
+    else
+        rs.open(sql, session().dataConStr);
     return rs.eof() ? 0 : rs.value(0).toLong();
 }
 
@@ -57,8 +60,14 @@ PrintFixture::Documento PrintFixture::fattura()
     return d;
 }
 
-std::int32_t PrintFixture::inserisci(const Documento& d)
+std::int32_t PrintFixture::inserisci(const Documento& d, db::Connection* cn)
 {
+    auto exec = [&](const QString& sql) {
+        if (cn)
+            cn->execute(sql);
+        else
+            this->exec(sql);
+    };
     const double* t = d.tot;
     exec(QStringLiteral("INSERT INTO Fatture (sezId, fatTipo, fatNo, fatPrefisso, fatData, fatCliForId, fatCliForPag, "
                         "fatDescrizione, fatNote, fatRitPreDesc, fatRitAccDesc, fatTotImporto, fatTotSoggettivo, "
@@ -71,7 +80,7 @@ std::int32_t PrintFixture::inserisci(const Documento& d)
              .arg(SqlQuoted(d.descrizione), SqlQuoted(d.note), SqlQuoted(d.ritPreDesc), SqlQuoted(d.ritAccDesc))
              .arg(SqlNumber(t[0]), SqlNumber(t[1]), SqlNumber(t[2]), SqlNumber(t[3]), SqlNumber(t[4]), SqlNumber(t[5]),
                   SqlNumber(t[6])));
-    const std::int32_t id = ultimoId(QStringLiteral("SELECT MAX(fatId) FROM Fatture"));
+    const std::int32_t id = ultimoId(QStringLiteral("SELECT MAX(fatId) FROM Fatture"), cn);
     int n = 0;
     for (const Riga& r : d.righe)
         exec(QStringLiteral("INSERT INTO FattureDettaglio (fdtfatId, fdtRiga, fdtQuanti, fdtDescrizione, fdtImporto, "

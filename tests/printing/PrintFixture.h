@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace db {
+class Connection;
+}
+
 // A database with the default layouts stored and assigned to section 1 (as
 // the first start leaves it), a client, a payment term and the professional's
 // heading, and helpers that write documents with SQL and read PDFs back.
@@ -45,7 +49,8 @@ protected:
 
     // The standard invoice: two lines at 22%, surcharge and withholding.
     static Documento fattura();
-    std::int32_t inserisci(const Documento& d);
+    // Through `cn` when given (many documents in one transaction).
+    std::int32_t inserisci(const Documento& d, db::Connection* cn = nullptr);
     std::int32_t cliente() const { return m_cliente; }
     std::int32_t pagamento() const { return m_pagamento; }
 

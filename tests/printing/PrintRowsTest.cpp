@@ -2,6 +2,8 @@
 #include "printing/PrintFixture.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/Format.h"
+#include "platform/database/Connection.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportSection.h"
 #include "printing/StampaDocumento.h"
@@ -284,6 +286,88 @@ TEST_F(PrintRowsTest, TheProgressHearsEachDocumentAndCanStopTheReading)
                          report::Cancelled);
             EXPECT_EQ(letti, (QList<int>{1, 2}));
         }
+    }
+}
+
+// A long batch (a year's documents) is built in pieces side by side: its
+// rows still come in print order, each with its own document's fields, a
+// stop is heard, and a document the layout cannot hold is the first such one
+// in print order, wherever it falls.
+TEST_F(PrintRowsTest, ALongBatchKeepsPrintOrderHearsAStopAndNamesTheFirstFault)
+{
+    constexpr int kDocumenti = 700;
+    {
+        db::Connection cn;
+        cn.open(session().dataConStr);
+        cn.beginTrans();
+        for (int n = 1; n <= kDocumenti; ++n) {
+            Documento d = fattura();
+            d.numero = QString::number(n);
+            d.righe.clear();
+            for (int r = 0; r <= n % 3; ++r)
+                d.righe.push_back({1, QStringLiteral("Riga %1.%2").arg(n).arg(r), 10.0 * n});
+            d.tot[0] = 10.0 * n; // the amount, printed as a total
+            inserisci(d, &cn);
+        }
+        cn.commitTrans();
+    }
+    // Printed last to first, so print order is not the order of the ids.
+    const QString tutti = QStringLiteral("SELECT Fatture.*, CliFor.* FROM Fatture INNER JOIN CliFor ON "
+                                         "Fatture.fatCliForId = CliFor.cliId ORDER BY fatNo DESC");
+    {
+        finclsTarvix motore;
+        int sentiti = 0;
+        motore.Start(1, 0, session().dataConStr, tutti, kFormatoStampa, kFormatoStampa, [&](const report::Progress& p) {
+            EXPECT_LE(p.rows, kDocumenti);
+            ++sentiti;
+            return true;
+        });
+        EXPECT_GT(sentiti, 0);
+        db::Recordset& rs = motore.rsStampa;
+        rs.moveFirst();
+        int righe = 0;
+        for (int n = kDocumenti; n >= 1; --n) {
+            for (int r = 0; r <= n % 3; ++r, ++righe, rs.moveNext()) {
+                ASSERT_FALSE(rs.eof()) << n;
+                ASSERT_EQ(rs.value(QStringLiteral("Descrizione")).toString(), QStringLiteral("Riga %1.%2").arg(n).arg(r));
+                ASSERT_EQ(rs.value(QStringLiteral("NumDoc")).toString(), QString::number(n));
+                ASSERT_EQ(rs.value(QStringLiteral("TotImporto")).toString(), core::format(core::Variant(10.0 * n), kFormatoStampa));
+                ASSERT_EQ(rs.value(QStringLiteral("CIva1")).toString(), QStringLiteral("22"));
+            }
+        }
+        EXPECT_TRUE(rs.eof());
+        EXPECT_EQ(rs.recordCount(), righe);
+    }
+    {
+        // A stop midway ends the print with no rows.
+        finclsTarvix motore;
+        EXPECT_THROW(motore.Start(1, 0, session().dataConStr, tutti, kFormatoStampa, kFormatoStampa,
+                                  [](const report::Progress& p) { return p.rows < kDocumenti / 2; }),
+                     report::Cancelled);
+        EXPECT_EQ(motore.rsStampa.recordCount(), 0);
+    }
+    // Five VAT rows where the layout has room for four: first near the end
+    // of the print, then also near its start.
+    auto troppeAliquote = [&](int numero) {
+        const QString id = QString::number(
+            scalar(QStringLiteral("SELECT fatId FROM Fatture WHERE fatNo=%1").arg(numero)).toLong());
+        for (const char* codice : {"10", "5", "4", "N1"})
+            exec(QStringLiteral("INSERT INTO FattureIva (fcifatId, fciCodiceIva, fciImporto, fciSoggettivo, fciImponibile, "
+                                "fciImposta, fciTotRiga, fciRit01) VALUES (%1, '%2', 1, 0, 1, 0, 1, 0)")
+                     .arg(id, QLatin1String(codice)));
+    };
+    for (int numero : {3, kDocumenti - 3}) {
+        SCOPED_TRACE(numero);
+        troppeAliquote(numero);
+        finclsTarvix motore;
+        try {
+            motore.Start(1, 0, session().dataConStr, tutti, kFormatoStampa, kFormatoStampa);
+            ADD_FAILURE() << "printed";
+        } catch (const core::Error& e) {
+            EXPECT_TRUE(e.description().startsWith(QStringLiteral("Il documento %1 del 15/03/2024 ha 5 aliquote IVA").arg(numero)))
+                << e.description().toStdString();
+        }
+        EXPECT_EQ(motore.rsStampa.recordCount(), 0);
     }
 }
 
