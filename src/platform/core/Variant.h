@@ -56,7 +56,10 @@ public:
     Variant(Variant&& other) noexcept { relocateFrom(other); }
     Variant& operator=(const Variant& other)
     {
-        if (this != &other) {
+        // A text already held in the same memory is left as it is:
+        // rows that repeat the row before are copied over each other often,
+        // and counting the shared block up and down is most of the cost.
+        if (this != &other && !holdsSameData(other)) {
             Variant copy(other);
             release();
             relocateFrom(copy);
@@ -144,6 +147,14 @@ private:
         QByteArray bytes;
     };
 
+    bool holdsSameData(const Variant& other) const noexcept
+    {
+        if (m_type != VarType::String || other.m_type != VarType::String)
+            return false;
+        const auto& a = m_value.text.data_ptr();
+        const auto& b = other.m_value.text.data_ptr();
+        return a.isSharedWith(b) && a.data() == b.data() && a.size == b.size;
+    }
     void release() noexcept
     {
         if (m_type == VarType::String)
