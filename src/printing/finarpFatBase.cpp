@@ -103,7 +103,7 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs)
             if (letti.contains(r.fields().at(stato->campi[c]).name.toLower()))
                 stato->copiati.emplace_back(c, stato->campi[c]);
     });
-    rpt.setFetchData([stato](report::Report& r, bool& eof) {
+    auto leggi = [stato](report::Report& r, bool& eof) {
         db::Recordset& righe = stato->righe;
         if (righe.eof())
             return;
@@ -113,5 +113,7 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs)
         for (const auto& [colonna, campo] : stato->copiati)
             r.fields().at(campo).value = riga.value(colonna);
         righe.moveNext();
-    });
+    };
+    // It sets the fields and nothing else.
+    rpt.setFetchData(leggi, report::Report::FetchScope::FieldsOnly);
 }

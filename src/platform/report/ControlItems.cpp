@@ -80,10 +80,13 @@ bool showsControl(const ItemStyle& s, const ReportControl& c, const QString& sec
 std::shared_ptr<const ItemStyle> ItemStyles::control(const ReportControl& c, const QString& sectionName,
                                                      SectionKind sectionKind, const QImage& picture)
 {
-    auto& known = m_styles[&c];
-    if (!known || !showsControl(*known, c, sectionName, sectionKind, picture))
-        known = std::make_shared<const ItemStyle>(styleOf(c, sectionName, sectionKind, picture));
-    return known;
+    Known& known = m_controls[&c];
+    if (known.style && m_toldChanges && known.checked == m_changes)
+        return known.style;
+    if (!known.style || !showsControl(*known.style, c, sectionName, sectionKind, picture))
+        known.style = std::make_shared<const ItemStyle>(styleOf(c, sectionName, sectionKind, picture));
+    known.checked = m_changes;
+    return known.style;
 }
 
 std::shared_ptr<const ItemStyle> ItemStyles::background(const ReportSection& section)

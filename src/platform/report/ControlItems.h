@@ -20,6 +20,12 @@ struct ReportSection;
 // changed it.
 class ItemStyles {
 public:
+    // A control's style is compared with the control at every call, unless
+    // the caller tells when the controls may change (a run: when a handler
+    // runs): then only at the first call after such a change.
+    void tellChanges() { m_toldChanges = true; }
+    void controlsMayHaveChanged() { ++m_changes; }
+
     std::shared_ptr<const ItemStyle> control(const ReportControl& control, const QString& sectionName,
                                              SectionKind sectionKind, const QImage& picture);
     std::shared_ptr<const ItemStyle> background(const ReportSection& section);
@@ -39,7 +45,14 @@ private:
     };
     friend size_t qHash(const HeightKey& k, size_t seed) { return qHashMulti(seed, k.font, k.width, k.flags, k.text); }
 
-    QHash<const void*, std::shared_ptr<const ItemStyle>> m_styles;
+    struct Known {
+        std::shared_ptr<const ItemStyle> style;
+        quint64 checked = 0; // m_changes when last compared with its control
+    };
+    QHash<const void*, Known> m_controls;
+    QHash<const void*, std::shared_ptr<const ItemStyle>> m_styles; // sections' backgrounds
+    bool m_toldChanges = false;
+    quint64 m_changes = 1;
     QHash<HeightKey, double> m_heights;
     QHash<FontSpec, QFontMetricsF> m_metrics;
 };

@@ -78,6 +78,9 @@ Paginator::Paginator(Report& report, PageSink* sink) : m_report(report), m_sink(
         }
         m_handlerKey.push_back(layout.sections[i].name.toLower());
     }
+    // Only handlers change controls during a run: a control's style is
+    // compared with the control again only after one has run.
+    m_styles.tellChanges();
 }
 
 ReportPages Paginator::paginate()
@@ -142,6 +145,7 @@ bool Paginator::fetchNext()
             r.m_fields.at(m_fieldOfColumn[c]).value = dc.value(c);
         if (r.m_fetch) {
             bool eof = false;
+            fetched();
             r.m_fetch(r, eof);
             if (eof)
                 return false;
@@ -150,6 +154,7 @@ bool Paginator::fetchNext()
         if (!r.m_fetch)
             return false;
         bool eof = true;
+        fetched();
         r.m_fetch(r, eof);
         if (eof)
             return false;
@@ -157,6 +162,12 @@ bool Paginator::fetchNext()
     snapshotRow();
     reportProgress(r.m_progress, {Progress::Stage::Paginating, m_rowCount, m_out.count(), 0});
     return true;
+}
+
+void Paginator::fetched()
+{
+    if (m_report.m_fetchScope != Report::FetchScope::FieldsOnly)
+        m_styles.controlsMayHaveChanged();
 }
 
 void Paginator::snapshotRow()
@@ -246,6 +257,7 @@ void Paginator::runHandler(int sectionIndex)
     const auto it = m_report.m_sectionHandlers.constFind(m_handlerKey[sectionIndex]);
     if (it != m_report.m_sectionHandlers.constEnd() && *it) {
         m_fieldsHold = -1;
+        m_styles.controlsMayHaveChanged();
         (*it)(m_report);
     }
 }

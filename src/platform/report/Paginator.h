@@ -74,6 +74,7 @@ private:
     };
 
     bool fetchNext();
+    void fetched(); // a fetch handler is about to run
     void snapshotRow();
     const Row* rowAt(int row) const;
     void restoreRow(int row);

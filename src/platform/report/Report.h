@@ -69,8 +69,17 @@ public:
     // Fields and data.
     ReportFields& fields() { return m_fields; }
     const ReportFields& fields() const { return m_fields; }
-    void setFetchData(FetchHandler handler) { m_fetch = std::move(handler); }
+    // What a fetch handler may change besides the fields and group values:
+    // with FieldsOnly it promises to touch no section or control, so a run
+    // need not look at the layout again after every row.
+    enum class FetchScope { Anything, FieldsOnly };
+    void setFetchData(FetchHandler handler, FetchScope scope = FetchScope::Anything)
+    {
+        m_fetch = std::move(handler);
+        m_fetchScope = scope;
+    }
     const FetchHandler& fetchData() const { return m_fetch; }
+    FetchScope fetchScope() const { return m_fetchScope; }
     DataControl& dataControl() { return m_dataControl; }
     // The format event of a section, by section name.
     void setSectionHandler(const QString& sectionName, SectionHandler handler);
@@ -125,6 +134,7 @@ private:
     ReportFields m_fields;
     DataControl m_dataControl;
     FetchHandler m_fetch;
+    FetchScope m_fetchScope = FetchScope::Anything;
     LoadHandler m_loadHandler;
     LoadHandler m_startHandler;
     ProgressHandler m_progress;

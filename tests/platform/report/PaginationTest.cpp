@@ -248,26 +248,43 @@ TEST_F(SampleReport, OneDetailBandPerDeliveredRowAndSumsPerGroupAndInTotal)
 
 TEST(Pagination, AHandlerRestylingAControlRestylesOnlyTheRowsItMeant)
 {
-    // Amounts over 10,00 in bold red, the others as the layout has them.
-    Report report = sampleReport(sampleLines());
-    report.setSectionHandler(QStringLiteral("Dettaglio"), [](Report& r) {
+    // Amounts over 10,00 in bold red, the others as the layout has them: set
+    // by the detail's handler, or by the fetch handler for the row it reads.
+    auto restyle = [](Report& r) {
         auto& amount = r.control(QStringLiteral("txtImporto"));
         const bool high = r.fields().value(QStringLiteral("Importo")).toCurrency() > core::Currency::fromUnits(10);
         amount.foreColor = high ? QColor(Qt::red) : QColor(Qt::black);
         amount.font.bold = high;
-    });
-    report.run();
-    int high = 0, low = 0;
-    for (const auto& page : report.pages().pages)
-        for (const auto& item : page.items)
-            if (item.controlName() == QStringLiteral("txtImporto")) {
-                const bool expected = item.value.toCurrency() > core::Currency::fromUnits(10);
-                (expected ? high : low)++;
-                EXPECT_EQ(item.foreColor(), expected ? QColor(Qt::red) : QColor(Qt::black)) << item.text.toStdString();
-                EXPECT_EQ(item.font().bold, expected) << item.text.toStdString();
-            }
-    EXPECT_GT(high, 0);
-    EXPECT_GT(low, 0);
+    };
+    for (const bool byFetch : {false, true}) {
+        SCOPED_TRACE(byFetch ? "fetch" : "section");
+        Report report = sampleReport(sampleLines());
+        if (byFetch) {
+            Report::FetchHandler fetch = report.fetchData();
+            report.setFetchData([fetch, restyle](Report& r, bool& eof) {
+                fetch(r, eof);
+                if (!eof)
+                    restyle(r);
+            });
+        } else {
+            // The sample's fetch handler only sets fields: the section's
+            // handler alone changes the control.
+            report.setFetchData(report.fetchData(), Report::FetchScope::FieldsOnly);
+            report.setSectionHandler(QStringLiteral("Dettaglio"), restyle);
+        }
+        report.run();
+        int high = 0, low = 0;
+        for (const auto& page : report.pages().pages)
+            for (const auto& item : page.items)
+                if (item.controlName() == QStringLiteral("txtImporto")) {
+                    const bool expected = item.value.toCurrency() > core::Currency::fromUnits(10);
+                    (expected ? high : low)++;
+                    EXPECT_EQ(item.foreColor(), expected ? QColor(Qt::red) : QColor(Qt::black)) << item.text.toStdString();
+                    EXPECT_EQ(item.font().bold, expected) << item.text.toStdString();
+                }
+        EXPECT_GT(high, 0);
+        EXPECT_GT(low, 0);
+    }
 }
 
 TEST_F(SampleReport, BandsStayInsideThePageMargins)
