@@ -56,7 +56,24 @@ QSet<QString> campiLetti(const report::ReportLayout& layout)
 
 } // namespace
 
-void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs)
+namespace {
+
+// Frees on a worker what a print no longer needs; without memory to hand it
+// over, here.
+void liberaAParte(std::shared_ptr<void>& dati)
+{
+    if (!dati)
+        return;
+    try {
+        QThreadPool::globalInstance()->start([dati = std::move(dati)]() mutable { dati.reset(); });
+    } catch (...) {
+    }
+    dati.reset();
+}
+
+} // namespace
+
+void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs, std::shared_ptr<void> resti)
 {
     // The clone is shared by the copies of the report; every run rewinds it
     // and reads it to its end on the one user-interface thread, so copies
@@ -65,8 +82,10 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs)
         db::Recordset righe;
         std::vector<int> campi; // report field position per column
         std::vector<std::pair<int, int>> copiati; // column, field: what this run's layout reads
+        std::shared_ptr<void> resti;              // what the rows were built from
         ~Stato()
         {
+            liberaAParte(resti);
             // A year's print rows (some four million values) take a moment to
             // free: a worker frees them while the window goes on.
             if (righe.recordCount() < kRigheLiberateAParte)
@@ -82,6 +101,7 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs)
     };
     auto stato = std::make_shared<Stato>();
     stato->righe = rs.clone();
+    stato->resti = std::move(resti);
     rpt.fields().clear();
     for (int c = 0; c < stato->righe.fieldCount(); ++c)
         rpt.fields().add(stato->righe.field(c).name());
@@ -105,8 +125,12 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs)
     });
     auto leggi = [stato](report::Report& r, bool& eof) {
         db::Recordset& righe = stato->righe;
-        if (righe.eof())
+        if (righe.eof()) {
+            // Freed while the run laid its pages out, it would have taken
+            // the allocator from the run at every row.
+            liberaAParte(stato->resti);
             return;
+        }
         eof = false;
         const db::RowHandle riga = righe.currentRow();
         // A copy shares the row's text: cheaper than comparing it first.

@@ -5,6 +5,7 @@
 #include "platform/report/ReportLayout.h"
 
 #include <QString>
+#include <memory>
 
 // The document report: a report without a data source of its own, fed row by
 // row from the print rows of the print engine. Every print, preview and
@@ -32,5 +33,7 @@ public:
     // column, in column order. Each run starts again from the first row, and
     // a row's values reach the fields the run's layout reads (its controls'
     // data fields and its group fields); the others stay as they are.
-    static void Apri(report::Report& rpt, const db::Recordset& rs);
+    // `resti` (what the rows were built from) is kept until a run has read
+    // the rows to their end or the report goes, and then freed on a worker.
+    static void Apri(report::Report& rpt, const db::Recordset& rs, std::shared_ptr<void> resti = {});
 };

@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QImage>
 #include <QSet>
-#include <QThreadPool>
 #include <QVector>
 #include <algorithm>
 #include <array>
@@ -23,6 +22,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -624,19 +624,6 @@ std::vector<QVector<core::Variant>> righeStampa(const Sorgente& s, const report:
     return righe;
 }
 
-// What the print read only to build its rows: a year's documents and lines
-// take a moment to free, so a worker frees them while the window goes on.
-// Without memory to hand them over, they are freed here.
-template <typename... T>
-void liberaAParte(T&&... dati)
-{
-    try {
-        auto insieme = std::make_shared<std::tuple<std::remove_reference_t<T>...>>(std::move(dati)...);
-        QThreadPool::globalInstance()->start([insieme = std::move(insieme)]() mutable { insieme.reset(); });
-    } catch (...) {
-    }
-}
-
 } // namespace
 
 finclsTarvix::finclsTarvix() : Campi(finclsCampi::Catalogo())
@@ -706,14 +693,22 @@ report::Report finclsTarvix::Start(std::int32_t sezId, std::int32_t docType, con
     }
     const Sorgente sorgente{docs, pagamenti, doc, col, modello, iva, righe, sFmtImporti, sFmtQuantita};
     rsStampa.appendRows(righeStampa(sorgente, progress));
-    liberaAParte(std::move(docs), std::move(righe), std::move(iva));
+    // What the rows were built from goes with the report's first run: a
+    // year's documents and lines take a moment to free.
+    std::shared_ptr<void> resti;
+    try {
+        resti = std::make_shared<std::tuple<Documenti, PerDocumento<RigaDettaglio>, PerDocumento<RigaIva>>>(
+            std::move(docs), std::move(righe), std::move(iva));
+    } catch (const std::bad_alloc&) {
+        // Freed here instead.
+    }
 
     if (rsStampa.recordCount() == 0)
         rifiuta(QStringLiteral("Nessun documento da stampare: il documento non ha righe di dettaglio o non ha un "
                                "cliente."));
     rsStampa.moveFirst();
 
-    finarpFatBase::Apri(rpt, rsStampa);
+    finarpFatBase::Apri(rpt, rsStampa, std::move(resti));
     if (imp.tipoLogo == 1)
         rpt.setPicture(imp.logo);
     cn.close();

@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QThreadPool>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -449,6 +450,33 @@ TEST_F(PrintRowsTest, ALongDocumentsRowsGoWithTheLastCopyOfItsReport)
     EXPECT_EQ(copia.pages().rowCount, 1200);
     copia = report::Report();
     QThreadPool::globalInstance()->waitForDone();
+}
+
+// What the rows were built from stays while the first run lays its pages
+// out, and goes once a run has read every row, or with the report.
+TEST_F(PrintRowsTest, WhatTheRowsWereBuiltFromGoesWithTheFirstWholeRunOrTheReport)
+{
+    const auto id = inserisci(fattura());
+    finclsTarvix motore;
+    motore.Start(1, 0, session().dataConStr, SqlStampaDocumento(id), kFormatoStampa, kFormatoStampa);
+    for (const bool corre : {true, false}) {
+        SCOPED_TRACE(corre);
+        auto resti = std::make_shared<int>(0);
+        const std::weak_ptr<int> visti = resti;
+        {
+            report::Report rpt = finarpFatBase::Nuovo();
+            finarpFatBase::Apri(rpt, motore.rsStampa, std::move(resti));
+            if (corre) {
+                rpt.run();
+                QThreadPool::globalInstance()->waitForDone();
+                EXPECT_TRUE(visti.expired());
+            }
+            QThreadPool::globalInstance()->waitForDone();
+            EXPECT_EQ(visti.expired(), corre);
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_TRUE(visti.expired());
+    }
 }
 
 TEST_F(PrintRowsTest, TheReportShowsWhatCopyingEveryColumnOfEveryRowShows)
