@@ -91,9 +91,10 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs, std::shar
             if (righe.recordCount() < kRigheLiberateAParte)
                 return;
             try {
-                auto aParte = std::make_shared<db::Recordset>(std::move(righe));
+                // The handle copies when moved: emptying it leaves the worker the last one.
+                std::shared_ptr<void> aParte = std::make_shared<db::Recordset>(std::move(righe));
                 righe = db::Recordset();
-                QThreadPool::globalInstance()->start([aParte] { *aParte = db::Recordset(); });
+                liberaAParte(aParte);
             } catch (...) {
                 // No memory to hand them over: they are freed here.
             }

@@ -3,6 +3,7 @@
 #include "common/comDataBase.h"
 #include "common/comUtility.h"
 #include "platform/core/Error.h"
+#include "platform/core/Pieces.h"
 #include "platform/core/Format.h"
 #include "platform/database/Connection.h"
 #include "platform/database/Field.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <exception>
 #include <future>
@@ -24,7 +24,6 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -569,50 +568,26 @@ std::vector<QVector<core::Variant>> righeStampa(const Sorgente& s, const report:
     std::atomic<int> letti{0};
     std::atomic<bool> basta{false};
     struct Fermato {};
-    std::vector<std::future<void>> aParte(pezzi);
-    // However this thread leaves, the other pieces stop and are waited for:
-    // they read what this function holds.
-    struct Attesa {
-        std::atomic<bool>& basta;
-        std::vector<std::future<void>>& aParte;
-        ~Attesa()
-        {
-            basta = true;
-            for (auto& f : aParte)
-                if (f.valid())
-                    f.wait();
-        }
-    } attesa{basta, aParte};
-    for (std::size_t p = 1; p < pezzi; ++p) {
-        try {
-            aParte[p] = std::async(std::launch::async, [&s, &pz, &letti, &basta, p] {
-                try {
-                    costruisci(s, pz[p], [&] {
-                        if (basta.load(std::memory_order_relaxed))
-                            throw Fermato{};
-                        letti.fetch_add(1, std::memory_order_relaxed);
-                    });
-                } catch (const Fermato&) {
-                    // Stopped: the rows are not used.
-                }
-            });
-        } catch (const std::system_error&) {
-            break; // no thread to be had: this one builds the rest
-        }
-    }
-    auto avanza = [&] {
-        report::reportProgress(progress, {report::Progress::Stage::Paginating, ++letti, 0, 0});
-    };
-    costruisci(s, pz[0], avanza);
-    for (std::size_t p = 1; p < pezzi; ++p) {
-        if (!aParte[p].valid()) {
-            costruisci(s, pz[p], avanza);
-            continue;
-        }
-        while (aParte[p].wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-            report::reportProgress(progress, {report::Progress::Stage::Paginating, letti.load(), 0, 0});
-        aParte[p].get();
-    }
+    core::runInPieces(
+        pezzi,
+        [&](std::size_t p, bool qui) {
+            if (qui) {
+                costruisci(s, pz[p], [&] {
+                    report::reportProgress(progress, {report::Progress::Stage::Paginating, ++letti, 0, 0});
+                });
+                return;
+            }
+            try {
+                costruisci(s, pz[p], [&] {
+                    if (basta.load(std::memory_order_relaxed))
+                        throw Fermato{};
+                    letti.fetch_add(1, std::memory_order_relaxed);
+                });
+            } catch (const Fermato&) {
+                // Stopped: the rows are not used.
+            }
+        },
+        [&] { report::reportProgress(progress, {report::Progress::Stage::Paginating, letti.load(), 0, 0}); }, basta);
 
     std::size_t totale = 0;
     for (const Pezzo& pezzo : pz)

@@ -1,13 +1,12 @@
 #include "platform/database/RecordsetImpl.h"
 
+#include "platform/core/Pieces.h"
 #include "platform/database/DbErrors.h"
 #include "platform/database/ValueCoercion.h"
 #include "platform/database/jet/StorageTypes.h"
 
 #include <algorithm>
-#include <exception>
-#include <future>
-#include <system_error>
+#include <atomic>
 #include <thread>
 
 namespace db {
@@ -650,43 +649,13 @@ void checkRowsAside(Rows& rows, const QVector<ColumnMeta>& columns, const QVecto
         return;
     }
     const std::size_t size = (rows.size() + pieces - 1) / pieces;
-    std::vector<std::future<void>> aside;
-    std::exception_ptr failed;
-    for (std::size_t p = 1; p < pieces; ++p) {
-        const std::size_t from = p * size;
-        const std::size_t to = std::min(rows.size(), from + size);
-        try {
-            aside.push_back(std::async(std::launch::async, [&rows, &columns, from, to] {
-                checkRows(rows, from, to, columns, nullptr);
-            }));
-        } catch (const std::system_error&) {
-            // No thread to be had: this thread checks the rest.
-            try {
-                checkRows(rows, from, rows.size(), columns, nullptr);
-            } catch (...) {
-                failed = std::current_exception();
-            }
-            break;
-        }
-    }
-    std::exception_ptr first;
-    try {
-        checkRows(rows, 0, size, columns, before);
-    } catch (...) {
-        first = std::current_exception();
-    }
-    for (auto& piece : aside) {
-        try {
-            piece.get();
-        } catch (...) {
-            if (!first)
-                first = std::current_exception();
-        }
-    }
-    if (!first)
-        first = failed;
-    if (first)
-        std::rethrow_exception(first);
+    std::atomic<bool> stop{false};
+    core::runInPieces(
+        pieces,
+        [&](std::size_t p, bool) {
+            checkRows(rows, p * size, std::min(rows.size(), (p + 1) * size), columns, p == 0 ? before : nullptr);
+        },
+        [] {}, stop);
 }
 
 } // namespace

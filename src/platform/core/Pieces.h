@@ -1,0 +1,73 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <exception>
+#include <future>
+#include <system_error>
+#include <vector>
+
+namespace core {
+
+// Runs work(p, here) for every piece p of [0, pieces): the first on this
+// thread, the others on threads of their own (here false), or on this thread
+// after the first (here true) when no thread can be had. While it waits for
+// a piece, this thread calls waiting() every 20 ms.
+//
+// The error given is that of the first piece in order that failed, as running
+// them in turn gives. Once a piece has failed, or waiting() has thrown,
+// `stop` is set for the pieces still running, and they are waited for: they
+// may read what the caller holds.
+template <typename Work, typename Waiting>
+void runInPieces(std::size_t pieces, Work&& work, Waiting&& waiting, std::atomic<bool>& stop)
+{
+    std::vector<std::future<void>> aside(pieces);
+    struct WaitAll {
+        std::atomic<bool>& stop;
+        std::vector<std::future<void>>& aside;
+        ~WaitAll()
+        {
+            stop = true;
+            for (auto& piece : aside)
+                if (piece.valid())
+                    piece.wait();
+        }
+    } waitAll{stop, aside};
+    for (std::size_t p = 1; p < pieces; ++p) {
+        try {
+            aside[p] = std::async(std::launch::async, [&work, p] { work(p, false); });
+        } catch (const std::system_error&) {
+            break; // no thread to be had: this one runs the rest
+        }
+    }
+    std::exception_ptr first;
+    auto failed = [&] {
+        if (!first)
+            first = std::current_exception();
+        stop = true;
+    };
+    try {
+        work(std::size_t{0}, true);
+    } catch (...) {
+        failed();
+    }
+    for (std::size_t p = 1; p < pieces; ++p) {
+        try {
+            if (!aside[p].valid()) {
+                if (!first)
+                    work(p, true);
+                continue;
+            }
+            while (!first && aside[p].wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+                waiting();
+            aside[p].get();
+        } catch (...) {
+            failed();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
+}
+
+} // namespace core
