@@ -1,10 +1,10 @@
 #include "printing/finarpFatBase.h"
 
+#include "platform/core/FreeAside.h"
 #include "platform/report/ReportSection.h"
 #include "platform/report/ReportTypes.h"
 
 #include <QSet>
-#include <QThreadPool>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -56,23 +56,6 @@ QSet<QString> campiLetti(const report::ReportLayout& layout)
 
 } // namespace
 
-namespace {
-
-// Frees on a worker what a print no longer needs; without memory to hand it
-// over, here.
-void liberaAParte(std::shared_ptr<void>& dati)
-{
-    if (!dati)
-        return;
-    try {
-        QThreadPool::globalInstance()->start([dati = std::move(dati)]() mutable { dati.reset(); });
-    } catch (...) {
-    }
-    dati.reset();
-}
-
-} // namespace
-
 void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs, std::shared_ptr<void> resti)
 {
     // The clone is shared by the copies of the report; every run rewinds it
@@ -85,7 +68,7 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs, std::shar
         std::shared_ptr<void> resti;              // what the rows were built from
         ~Stato()
         {
-            liberaAParte(resti);
+            core::freeAside(std::move(resti));
             // A year's print rows (some four million values) take a moment to
             // free: a worker frees them while the window goes on.
             if (righe.recordCount() < kRigheLiberateAParte)
@@ -94,7 +77,7 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs, std::shar
                 // The handle copies when moved: emptying it leaves the worker the last one.
                 std::shared_ptr<void> aParte = std::make_shared<db::Recordset>(std::move(righe));
                 righe = db::Recordset();
-                liberaAParte(aParte);
+                core::freeAside(std::move(aParte));
             } catch (...) {
                 // No memory to hand them over: they are freed here.
             }
@@ -129,7 +112,7 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs, std::shar
         if (righe.eof()) {
             // Freed while the run laid its pages out, it would have taken
             // the allocator from the run at every row.
-            liberaAParte(stato->resti);
+            core::freeAside(std::move(stato->resti));
             return;
         }
         eof = false;

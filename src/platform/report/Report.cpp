@@ -1,9 +1,9 @@
 #include "platform/report/Report.h"
 
+#include "platform/core/FreeAside.h"
 #include "platform/report/LayoutFormat.h"
 #include "platform/report/Paginator.h"
 
-#include <QThreadPool>
 #include <deque>
 #include <memory>
 
@@ -19,9 +19,7 @@ void dropPages(ReportPages& pages) noexcept
 {
     if (pages.count() >= kPagesFreedAside) {
         try {
-            auto aside = std::make_unique<std::deque<ReportPage>>(std::move(pages.pages));
-            QThreadPool::globalInstance()->start([held = aside.get()] { delete held; });
-            aside.release();
+            core::freeAside(std::make_shared<std::deque<ReportPage>>(std::move(pages.pages)));
         } catch (...) {
             // No memory to hand them over: they are freed here.
         }
