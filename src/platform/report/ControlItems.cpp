@@ -21,6 +21,13 @@ QString formatOf(const ReportControl& c)
     return c.kind == ControlKind::Field ? c.outputFormat : QString();
 }
 
+// A control whose items draw the same wherever the band prints: no data, no
+// summary, no page number behind them.
+bool fixedOf(const ReportControl& c)
+{
+    return c.kind != ControlKind::Field || (c.dataField.isEmpty() && c.summaryType == SummaryType::None);
+}
+
 QImage imageOf(const ReportControl& c, const QImage& picture)
 {
     if (c.kind != ControlKind::Picture)
@@ -45,6 +52,7 @@ ItemStyle styleOf(const ReportControl& c, const QString& sectionName, SectionKin
     s.controlName = c.name;
     s.sectionName = sectionName;
     s.sectionKind = sectionKind;
+    s.fixed = fixedOf(c);
     return s;
 }
 
@@ -72,7 +80,7 @@ bool showsControl(const ItemStyle& s, const ReportControl& c, const QString& sec
            && s.lineColor == c.lineColor && s.lineWeight == c.lineWeight && s.alignment == c.alignment
            && s.verticalAlignment == c.verticalAlignment && s.wordWrap == c.wordWrap && sameFormat
            && s.image.cacheKey() == image && s.sizeMode == c.sizeMode && same(s.controlName, c.name)
-           && same(s.sectionName, sectionName) && s.sectionKind == sectionKind;
+           && same(s.sectionName, sectionName) && s.sectionKind == sectionKind && s.fixed == fixedOf(c);
 }
 
 } // namespace
@@ -97,6 +105,7 @@ std::shared_ptr<const ItemStyle> ItemStyles::background(const ReportSection& sec
         ItemStyle style;
         style.backColor = section.backColor;
         style.lineWeight = 0;
+        style.fixed = true;
         style.sectionName = section.name;
         style.sectionKind = section.kind;
         known = std::make_shared<const ItemStyle>(std::move(style));

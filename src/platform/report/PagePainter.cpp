@@ -369,39 +369,43 @@ private:
 
 } // namespace
 
+void paintItem(PageCanvas& canvas, const PageItem& item, PaintCache* cache)
+{
+    switch (item.type) {
+    case PageItem::Type::Text:
+        if (item.opaque)
+            canvas.fillRect(item.rect, item.backColor());
+        if (item.text.isEmpty())
+            break;
+        drawItemText(canvas, item, cache ? &cache->data() : nullptr);
+        break;
+    case PageItem::Type::Line:
+        if (item.lineWeight() <= 0)
+            break;
+        canvas.drawLine(item.line(), lineStroke(item));
+        break;
+    case PageItem::Type::Rectangle:
+    case PageItem::Type::Ellipse:
+    case PageItem::Type::RoundRectangle: {
+        const PageCanvas::Shape shape = item.type == PageItem::Type::Rectangle ? PageCanvas::Shape::Rectangle
+                                        : item.type == PageItem::Type::Ellipse ? PageCanvas::Shape::Ellipse
+                                                                                : PageCanvas::Shape::RoundedRectangle;
+        canvas.drawShape(shape, item.rect,
+                         item.lineWeight() > 0 ? std::optional(lineStroke(item)) : std::nullopt,
+                         item.opaque ? std::optional(item.backColor()) : std::nullopt);
+        break;
+    }
+    case PageItem::Type::Image:
+        if (!item.image().isNull())
+            drawItemImage(canvas, item);
+        break;
+    }
+}
+
 void paintPage(PageCanvas& canvas, const ReportPage& page, PaintCache* cache)
 {
-    for (const auto& item : page.items) {
-        switch (item.type) {
-        case PageItem::Type::Text:
-            if (item.opaque)
-                canvas.fillRect(item.rect, item.backColor());
-            if (item.text.isEmpty())
-                break;
-            drawItemText(canvas, item, cache ? &cache->data() : nullptr);
-            break;
-        case PageItem::Type::Line:
-            if (item.lineWeight() <= 0)
-                break;
-            canvas.drawLine(item.line(), lineStroke(item));
-            break;
-        case PageItem::Type::Rectangle:
-        case PageItem::Type::Ellipse:
-        case PageItem::Type::RoundRectangle: {
-            const PageCanvas::Shape shape = item.type == PageItem::Type::Rectangle ? PageCanvas::Shape::Rectangle
-                                            : item.type == PageItem::Type::Ellipse ? PageCanvas::Shape::Ellipse
-                                                                                    : PageCanvas::Shape::RoundedRectangle;
-            canvas.drawShape(shape, item.rect,
-                             item.lineWeight() > 0 ? std::optional(lineStroke(item)) : std::nullopt,
-                             item.opaque ? std::optional(item.backColor()) : std::nullopt);
-            break;
-        }
-        case PageItem::Type::Image:
-            if (!item.image().isNull())
-                drawItemImage(canvas, item);
-            break;
-        }
-    }
+    for (const auto& item : page.items)
+        paintItem(canvas, item, cache);
 }
 
 void paintPage(QPainter& painter, const ReportPage& page, PaintCache* cache)

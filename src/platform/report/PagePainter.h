@@ -78,6 +78,8 @@ public:
 // the PDF export. With a cache, a text drawn again is drawn from the glyphs
 // laid out the first time (same output, no shaping).
 void paintPage(PageCanvas& canvas, const ReportPage& page, PaintCache* cache = nullptr);
+// One item of a page, as paintPage draws it.
+void paintItem(PageCanvas& canvas, const PageItem& item, PaintCache* cache = nullptr);
 // The same with the painter's coordinates in twips (the caller scales the
 // painter by device units per twip).
 void paintPage(QPainter& painter, const ReportPage& page, PaintCache* cache = nullptr);

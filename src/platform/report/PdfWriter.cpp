@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <zlib.h>
 #include <charconv>
@@ -16,6 +17,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace report {
@@ -151,6 +153,7 @@ QByteArray ref(int object)
 }
 
 class Resources;
+class FormRegistry;
 
 } // namespace
 
@@ -192,10 +195,10 @@ struct PdfWriter::Private {
     QHash<QByteArray, Font*> fontsByFace;
     std::vector<std::unique_ptr<Font>> fonts;
     QHash<qint64, Image> images;
+    std::unique_ptr<FormRegistry> forms;
+    QByteArray formEntries; // the forms written, as the resources name them
     std::unique_ptr<Resources> resources; // what the pages drawn on this thread use
-    std::unique_ptr<PageCanvas> canvas;
-    double pageWidth = 0, pageHeight = 0;
-    Deflater packer; // the contents of the pages drawn on this thread
+    Deflater packer; // an empty page's contents
 
     static constexpr int kCatalog = 1, kPages = 2, kResources = 3, kInfo = 4;
 
@@ -353,6 +356,31 @@ namespace {
 
 using Font = PdfWriter::Private::Font;
 
+struct Form;
+
+// What a page teaches the document once it is added, in drawing order: a run
+// its canvas encoded afresh (for its face to learn the text of its glyphs),
+// or a form it shows (written, and its own runs taught, the first time).
+struct Learned {
+    Font* font = nullptr;
+    QList<quint32> glyphs;
+    QString text;
+    Form* form = nullptr;
+};
+
+// A run of a band's fixed items (captions, rules, boxes) drawn once, from
+// the first item's corner: every page that shows the same run again draws
+// the form there. A year of documents repeats them on every page.
+struct Form {
+    quint64 hash = 0;
+    QByteArray name;
+    std::vector<PageItem> parts; // boxes from the form's corner
+    // Set before other threads see the form, then read by the writer's thread only.
+    QByteArray packed;
+    std::vector<Learned> learned;
+    int object = -1; // once written
+};
+
 // What a page's canvas asks of the document: the fonts and pictures it names,
 // and what the fonts learn from the runs it encodes.
 class Resources {
@@ -364,8 +392,20 @@ public:
     virtual Font& font(const QRawFont& raw) = 0;
     // The name a picture is drawn by.
     virtual QByteArray imageName(const QImage& image) = 0;
-    // A run encoded afresh: the face keeps its glyphs and learns their text.
+    // A run encoded afresh: the face keeps its glyphs, and learns their text
+    // from the list this canvas teaches.
     virtual void encoded(Font& font, const QRawFont& raw, const QList<quint32>& glyphs, const QString& text) = 0;
+
+    // Where what is drawn from now on goes to be taught; returns where it went.
+    std::vector<Learned>* teachInto(std::vector<Learned>* list) { return std::exchange(m_learned, list); }
+    void formShown(Form& form)
+    {
+        if (m_learned) {
+            Learned shown;
+            shown.form = &form;
+            m_learned->push_back(std::move(shown));
+        }
+    }
 
     const quint64 writer; // the writer whose fonts and pictures the names stand for
 
@@ -433,6 +473,16 @@ private:
     }
 
     QHash<OutlineKey, QByteArray> m_outlines;
+
+protected:
+    void learnt(Font& font, const QList<quint32>& glyphs, const QString& text)
+    {
+        if (m_learned)
+            m_learned->push_back({&font, glyphs, text, nullptr});
+    }
+
+private:
+    std::vector<Learned>* m_learned = nullptr;
 };
 
 struct EncodedRun {
@@ -452,17 +502,38 @@ struct RunsMemo final : PageCanvas::Memo {
 // begins by scaling to points and turning the y axis over).
 class PdfCanvas final : public PageCanvas {
 public:
-    PdfCanvas(Resources& resources, double height) : m_resources(resources)
+    PdfCanvas(Resources& resources, double height) : m_resources(resources), m_page(true)
     {
         m_out.append("q 0.05 0 0 -0.05 0 ");
         m_out.number(height / 20.0, 3);
         m_out.append("cm 2 J 2 j\n");
     }
+    // A form's content: drawn in the space of the page that shows it, in
+    // whatever colours that page last set.
+    explicit PdfCanvas(Resources& resources) : m_resources(resources), m_page(false)
+    {
+        m_state.fill = m_state.stroke = qRgba(0, 0, 0, 0); // no colour a control has
+        m_state.width = -1;
+    }
 
     QByteArray finish()
     {
-        m_out.append("Q\n");
+        if (m_page)
+            m_out.append("Q\n");
         return m_out.take();
+    }
+
+    // The page's own state is the same after the form (the form is drawn
+    // inside a saved state).
+    void drawForm(Form& form, const QPointF& corner)
+    {
+        m_out.append("q 1 0 0 1 ");
+        m_out.number(corner.x(), 3);
+        m_out.number(corner.y(), 3);
+        m_out.append("cm /");
+        m_out.append(form.name);
+        m_out.append(" Do Q\n");
+        m_resources.formShown(form);
     }
 
     void fillRect(const QRectF& rect, const QColor& color) override
@@ -710,6 +781,7 @@ private:
     }
 
     Resources& m_resources;
+    const bool m_page;
     Content m_out;
     State m_state;
 };
@@ -728,22 +800,15 @@ public:
         return *font;
     }
     QByteArray imageName(const QImage& image) override { return m_writer.image(image).name; }
-    void encoded(Font& font, const QRawFont& raw, const QList<quint32>& glyphs, const QString& text) override
+    void encoded(Font& font, const QRawFont&, const QList<quint32>& glyphs, const QString& text) override
     {
-        PdfWriter::Private::learn(font, raw, glyphs, text);
+        learnt(font, glyphs, text);
         for (const quint32 g : glyphs)
             font.face.use(g);
     }
 
 private:
     PdfWriter::Private& m_writer;
-};
-
-// A run a painting thread encoded afresh, for its face to learn from in page order.
-struct Learned {
-    Font* font;
-    QList<quint32> glyphs;
-    QString text;
 };
 
 // What a painting thread draws with: only the fonts and pictures the
@@ -754,8 +819,6 @@ public:
     struct NotReady {};
 
     explicit PainterResources(PdfWriter::Private& writer) : Resources(writer.serial), m_writer(writer) {}
-
-    void startPage(std::vector<Learned>* learned) { m_learned = learned; }
 
     Font& font(const QRawFont& raw) override
     {
@@ -784,7 +847,7 @@ public:
     }
     void encoded(Font& font, const QRawFont&, const QList<quint32>& glyphs, const QString& text) override
     {
-        m_learned->push_back({&font, glyphs, text});
+        learnt(font, glyphs, text);
         std::vector<bool>& used = m_used[&font];
         used.resize(font.face.glyphCount());
         for (const quint32 g : glyphs)
@@ -798,7 +861,254 @@ private:
     PdfWriter::Private& m_writer;
     QHash<QRawFont, Font*> m_fonts; // this thread's engines
     QHash<Font*, std::vector<bool>> m_used;
-    std::vector<Learned>* m_learned = nullptr;
+};
+
+// The forms of a document, whichever thread drew them first. A form is
+// named after its parts: the same parts get the same name on every thread,
+// so the file does not depend on which page drew it first.
+class FormRegistry {
+public:
+    Form* find(quint64 hash)
+    {
+        const std::lock_guard lock(m_lock);
+        const auto it = m_forms.find(hash);
+        return it == m_forms.end() ? nullptr : it->second.get();
+    }
+    // The form under its hash: this one, or the one another thread drew meanwhile.
+    Form* add(std::unique_ptr<Form> form)
+    {
+        const std::lock_guard lock(m_lock);
+        auto& slot = m_forms[form->hash];
+        if (!slot)
+            slot = std::move(form);
+        return slot.get();
+    }
+
+private:
+    std::mutex m_lock;
+    std::unordered_map<quint64, std::unique_ptr<Form>> m_forms;
+};
+
+// Teaches the document what an added page drew, in the order it drew it; a
+// form is written the first time a page shows it.
+void teach(PdfWriter::Private& d, const std::vector<Learned>& learned)
+{
+    for (const Learned& l : learned) {
+        if (!l.form) {
+            PdfWriter::Private::learn(*l.font, l.font->raw, l.glyphs, l.text);
+            continue;
+        }
+        Form& form = *l.form;
+        if (form.object >= 0)
+            continue;
+        form.object = d.reserve();
+        teach(d, form.learned);
+        // The box only bounds the form: its parts lie within the page that shows it.
+        d.packedStream(form.object, "/Type /XObject /Subtype /Form /BBox [-40000 -40000 40000 40000] /Resources "
+                                        + ref(PdfWriter::Private::kResources),
+                       form.packed);
+        d.formEntries += '/' + form.name + ' ' + ref(form.object) + ' ';
+        form.packed = {};
+        form.learned = {};
+    }
+}
+
+// Draws pages on one thread: the runs of a band's fixed items as forms, the
+// rest as it comes.
+class PageDrawer {
+public:
+    PageDrawer(FormRegistry& forms, Resources& resources) : m_forms(forms), m_resources(resources) {}
+
+    // What the page draws goes to `learned`.
+    QByteArray draw(const ReportPage& page, PaintCache& cache, std::vector<Learned>& learned)
+    {
+        struct Guard {
+            Resources& resources;
+            std::vector<Learned>* before;
+            ~Guard() { resources.teachInto(before); }
+        } guard{m_resources, m_resources.teachInto(&learned)};
+        PdfCanvas canvas(m_resources, page.height);
+        const std::vector<PageItem>& items = page.items;
+        findRuns(items);
+        m_shown.clear();
+        for (const Run& run : m_runs)
+            m_shown.push_back(form(items, run, cache));
+        for (size_t i = 0; i < items.size(); ++i) {
+            const int r = m_runOf[i];
+            if (r < 0 || !m_shown[size_t(r)])
+                paintItem(canvas, items[i], &cache);
+            else if (m_members[m_runs[size_t(r)].begin] == i)
+                canvas.drawForm(*m_shown[size_t(r)], items[i].rect.topLeft());
+        }
+        return m_packer.pack(canvas.finish());
+    }
+
+private:
+    struct Run {
+        size_t begin, end; // in m_members
+    };
+
+    static bool draws(const PageItem& item)
+    {
+        switch (item.type) {
+        case PageItem::Type::Text: return item.opaque || !item.text.isEmpty();
+        case PageItem::Type::Line: return item.lineWeight() > 0;
+        case PageItem::Type::Image: return !item.image().isNull();
+        default: return true;
+        }
+    }
+
+    // Where an item may leave ink: its box, and half a line's width around a drawn line.
+    static QRectF reach(const PageItem& item)
+    {
+        QRectF r = item.rect.normalized();
+        if (item.type != PageItem::Type::Text && item.type != PageItem::Type::Image) {
+            const double half = std::max(0.0, item.lineWeight()) * 10;
+            r.adjust(-half, -half, half, half);
+        }
+        return r;
+    }
+
+    static bool sameBand(const ItemStyle& a, const ItemStyle& b)
+    {
+        return a.sectionKind == b.sectionKind && a.sectionName == b.sectionName;
+    }
+
+    // A run gathers the fixed items of one print of a band and is drawn where
+    // its first one is: a fixed item joins it only when nothing drawn between
+    // them (a field) could be covered by it or cover it.
+    void findRuns(const std::vector<PageItem>& items)
+    {
+        m_runOf.assign(items.size(), -1);
+        m_runs.clear();
+        m_members.clear();
+        bool open = false;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const PageItem& item = items[i];
+            if (!draws(item))
+                continue;
+            const ItemStyle* style = item.style.get();
+            // A control met again: the band prints anew.
+            if (open
+                && (!sameBand(*items[m_members[m_runs.back().begin]].style, *style)
+                    || std::find(m_controls.begin(), m_controls.end(), style) != m_controls.end()))
+                open = false;
+            if (!style->fixed) {
+                if (open) {
+                    m_between.push_back(reach(item));
+                    m_controls.push_back(style);
+                }
+                continue;
+            }
+            const QRectF r = reach(item);
+            if (open && std::any_of(m_between.begin(), m_between.end(), [&](const QRectF& b) { return b.intersects(r); }))
+                open = false;
+            if (!open) {
+                m_runs.push_back({m_members.size(), m_members.size()});
+                m_between.clear();
+                m_controls.clear();
+                open = true;
+            }
+            m_members.push_back(i);
+            ++m_runs.back().end;
+            m_runOf[i] = static_cast<int>(m_runs.size()) - 1;
+            m_controls.push_back(style);
+        }
+    }
+
+    quint64 look(const ItemStyle& s)
+    {
+        auto it = m_looks.constFind(&s);
+        if (it == m_looks.constEnd())
+            it = m_looks.insert(&s, qHashMulti(0, s.font, s.foreColor.isValid(), s.foreColor.rgba(), s.backColor.isValid(),
+                                               s.backColor.rgba(), s.lineColor.isValid(), s.lineColor.rgba(),
+                                               s.lineWeight, int(s.alignment), int(s.verticalAlignment), s.wordWrap,
+                                               s.image.cacheKey(), int(s.sizeMode)));
+        return *it;
+    }
+
+    static bool sameLook(const ItemStyle& a, const ItemStyle& b)
+    {
+        return &a == &b
+               || (a.font == b.font && a.foreColor == b.foreColor && a.backColor == b.backColor
+                   && a.lineColor == b.lineColor && a.lineWeight == b.lineWeight && a.alignment == b.alignment
+                   && a.verticalAlignment == b.verticalAlignment && a.wordWrap == b.wordWrap
+                   && a.image.cacheKey() == b.image.cacheKey() && a.sizeMode == b.sizeMode);
+    }
+
+    bool matches(const Form& form, const std::vector<PageItem>& items, const Run& run, const QPointF& corner) const
+    {
+        if (form.parts.size() != run.end - run.begin)
+            return false;
+        for (size_t k = 0; k < form.parts.size(); ++k) {
+            const PageItem& part = form.parts[k];
+            const PageItem& item = items[m_members[run.begin + k]];
+            if (part.type != item.type || part.opaque != item.opaque || part.rect != item.rect.translated(-corner)
+                || part.text != item.text || !sameLook(*part.style, *item.style))
+                return false;
+        }
+        return true;
+    }
+
+    // The form of a run; null when another run took its name (its items are
+    // then drawn as they come).
+    Form* form(const std::vector<PageItem>& items, const Run& run, PaintCache& cache)
+    {
+        const QPointF corner = items[m_members[run.begin]].rect.topLeft();
+        quint64 hash = 0;
+        for (size_t k = run.begin; k < run.end; ++k) {
+            const PageItem& item = items[m_members[k]];
+            const QRectF r = item.rect.translated(-corner);
+            hash = qHashMulti(hash, int(item.type), item.opaque, r.x(), r.y(), r.width(), r.height(), item.text,
+                              look(*item.style));
+        }
+        Form* found = m_known.value(hash);
+        if (!found) {
+            found = m_forms.find(hash);
+            if (!found)
+                found = m_forms.add(drawForm(items, run, corner, hash, cache));
+            m_known.insert(hash, found);
+        }
+        return matches(*found, items, run, corner) ? found : nullptr;
+    }
+
+    std::unique_ptr<Form> drawForm(const std::vector<PageItem>& items, const Run& run, const QPointF& corner,
+                                   quint64 hash, PaintCache& cache)
+    {
+        auto form = std::make_unique<Form>();
+        form->hash = hash;
+        form->name = 'X' + QByteArray::number(hash, 16).rightJustified(16, '0');
+        for (size_t k = run.begin; k < run.end; ++k) {
+            PageItem part = items[m_members[k]];
+            part.rect.translate(-corner);
+            part.value = core::Variant();
+            form->parts.push_back(std::move(part));
+        }
+        struct Guard {
+            Resources& resources;
+            std::vector<Learned>* before;
+            ~Guard() { resources.teachInto(before); }
+        } guard{m_resources, m_resources.teachInto(&form->learned)};
+        PdfCanvas canvas(m_resources);
+        for (const PageItem& part : form->parts)
+            paintItem(canvas, part, &cache);
+        form->packed = m_formPacker.pack(canvas.finish());
+        return form;
+    }
+
+    FormRegistry& m_forms;
+    Resources& m_resources;
+    Deflater m_packer;
+    Deflater m_formPacker{kDataLevel};
+    QHash<quint64, Form*> m_known;           // the forms this thread has met
+    QHash<const ItemStyle*, quint64> m_looks; // styles of the pages in hand, which stay while it draws
+    // One page's runs.
+    std::vector<int> m_runOf;
+    std::vector<Run> m_runs;
+    std::vector<size_t> m_members;
+    std::vector<QRectF> m_between;
+    std::vector<const ItemStyle*> m_controls;
+    std::vector<Form*> m_shown;
 };
 
 QByteArray pageBox(double width, double height)
@@ -915,7 +1225,7 @@ private:
     {
         PaintCache cache;
         PainterResources resources(m_writer);
-        Deflater packer;
+        PageDrawer drawer(*m_writer.forms, resources);
         for (;;) {
             int index = 0;
             const ReportPage* page = nullptr;
@@ -933,10 +1243,7 @@ private:
             }
             Draft draft;
             try {
-                resources.startPage(&draft.learned);
-                PdfCanvas canvas(resources, page->height);
-                paintPage(canvas, *page, &cache);
-                draft.packed = packer.pack(canvas.finish());
+                draft.packed = drawer.draw(*page, cache, draft.learned);
                 draft.drawn = true;
             } catch (...) {
                 // A font or picture new to the document, or any failure: the
@@ -983,6 +1290,7 @@ private:
 
 PdfWriter::PdfWriter(QIODevice& device) : d(std::make_unique<Private>(device))
 {
+    d->forms = std::make_unique<FormRegistry>();
     d->resources = std::make_unique<DocumentResources>(*d);
     for (int i = 0; i < 4; ++i)
         d->reserve();
@@ -1001,21 +1309,10 @@ void PdfWriter::setCreator(const QString& creator)
     d->creator = creator;
 }
 
-PageCanvas& PdfWriter::beginPage(double width, double height)
+void PdfWriter::addEmptyPage(double width, double height)
 {
-    d->pageWidth = width;
-    d->pageHeight = height;
-    d->canvas = std::make_unique<PdfCanvas>(*d->resources, height);
-    return *d->canvas;
-}
-
-void PdfWriter::endPage()
-{
-    if (!d->canvas)
-        return;
-    const QByteArray packed = d->packer.pack(static_cast<PdfCanvas&>(*d->canvas).finish());
-    d->canvas.reset();
-    d->addPage(packed, pageBox(d->pageWidth, d->pageHeight));
+    const QByteArray packed = d->packer.pack(PdfCanvas(*d->resources, height).finish());
+    d->addPage(packed, pageBox(width, height));
 }
 
 // The pages offered so far: the first drawn on the writer's thread (it names
@@ -1030,6 +1327,7 @@ struct PdfWriter::Offered {
     int firstPainted = 0;                  // the painters' first page
     std::vector<const ReportPage*> unsent; // offered, not given to the painters yet
     PaintCache cache;
+    std::unique_ptr<PageDrawer> drawer; // this thread's
 };
 
 namespace {
@@ -1048,10 +1346,14 @@ PdfWriter::Offered& PdfWriter::offered(int threads)
     return *m_offered;
 }
 
-void PdfWriter::drawHere(const ReportPage& page, PaintCache& cache)
+void PdfWriter::drawHere(Offered& o, const ReportPage& page)
 {
-    paintPage(beginPage(page.width, page.height), page, &cache);
-    endPage();
+    if (!o.drawer)
+        o.drawer = std::make_unique<PageDrawer>(*d->forms, *d->resources);
+    std::vector<Learned> learned;
+    const QByteArray packed = o.drawer->draw(page, o.cache, learned);
+    teach(*d, learned);
+    d->addPage(packed, pageBox(page.width, page.height));
 }
 
 void PdfWriter::offer(Offered& o, const ReportPage& page)
@@ -1078,7 +1380,7 @@ void PdfWriter::addOffered(Offered& o, bool wait, const std::function<void(int)>
             if (before)
                 before(i);
             ++o.added;
-            drawHere(*o.pages[static_cast<std::size_t>(i)], o.cache);
+            drawHere(o, *o.pages[static_cast<std::size_t>(i)]);
             continue;
         }
         std::vector<Painters::Draft> drafts;
@@ -1094,11 +1396,10 @@ void PdfWriter::addOffered(Offered& o, bool wait, const std::function<void(int)>
         for (Painters::Draft& draft : drafts) {
             const ReportPage& page = *o.pages[static_cast<std::size_t>(o.added++)];
             if (!draft.drawn) {
-                drawHere(page, o.cache);
+                drawHere(o, page);
                 continue;
             }
-            for (const Learned& learned : draft.learned)
-                Private::learn(*learned.font, learned.font->raw, learned.glyphs, learned.text);
+            teach(*d, draft.learned);
             d->addPage(draft.packed, pageBox(page.width, page.height));
         }
     }
@@ -1142,8 +1443,7 @@ bool PdfWriter::finish()
 {
     if (d->pages.empty()) {
         // As Qt's writer does, a document without pages still gets an empty one (A4).
-        beginPage(11906, 16838);
-        endPage();
+        addEmptyPage(11906, 16838);
     }
     for (auto& font : d->fonts)
         d->writeFont(*font);
@@ -1153,7 +1453,7 @@ bool PdfWriter::finish()
     for (const auto& image : std::as_const(d->images))
         images += '/' + image.name + ' ' + ref(image.object) + ' ';
     d->object(Private::kResources, "<< /ProcSet [/PDF /Text /ImageB /ImageC] /Font << " + fonts + ">> /XObject << "
-                                       + images + ">> >>");
+                                       + images + d->formEntries + ">> >>");
     QByteArray kids;
     for (const int page : d->pages)
         kids += ref(page) + ' ';

@@ -13,8 +13,9 @@ namespace report {
 
 // Writes a PDF 1.4 document page by page: compressed content streams, text
 // as glyph runs of embedded TrueType subsets (searchable through their
-// Unicode maps), each distinct image stored once. Pages come as a report's
-// pages, drawn as the preview draws them.
+// Unicode maps), each distinct image stored once, and a band's fixed parts
+// (captions, rules, boxes) stored once as forms the pages draw. Pages come
+// as a report's pages, drawn as the preview draws them.
 class PdfWriter {
 public:
     explicit PdfWriter(QIODevice& device);
@@ -58,9 +59,8 @@ private:
     static constexpr int kMaxPainters = 6;
     static constexpr int kParallelPages = 8; // fewer are drawn on this thread alone
 
-    // A page of the given size in twips, drawn on this thread; valid until endPage().
-    PageCanvas& beginPage(double width, double height);
-    void endPage();
+    // A blank page of the given size in twips.
+    void addEmptyPage(double width, double height);
 
     struct Offered;
     Offered& offered(int threads);
@@ -68,7 +68,7 @@ private:
     // Adds the pages offered, in order: while they are drawn already, or
     // (wait) all of them.
     void addOffered(Offered& offered, bool wait, const std::function<void(int index)>& before);
-    void drawHere(const ReportPage& page, PaintCache& cache);
+    void drawHere(Offered& offered, const ReportPage& page);
 
     std::unique_ptr<Private> d;
     std::unique_ptr<Offered> m_offered; // goes first: its painters use d

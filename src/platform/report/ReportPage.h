@@ -33,6 +33,9 @@ struct ItemStyle {
     QString controlName;
     QString sectionName;
     SectionKind sectionKind = SectionKind::Detail;
+    // The control shows the same wherever it prints (a caption, a rule, a
+    // box, a picture, a band's background): a file may store its drawing once.
+    bool fixed = false;
 };
 
 // The style of an item nobody styled: black text, thin black lines.

@@ -100,12 +100,55 @@ protected:
         return lines;
     }
 
-    QImage rasterised(const QString& pdf, int dpi)
+    QImage rasterised(const QString& pdf, int dpi, int pageNumber = 1)
     {
         const QString prefix = dir.filePath(QStringLiteral("page"));
-        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+        const QString n = QString::number(pageNumber);
+        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), n,
+                                             QStringLiteral("-l"), n, QStringLiteral("-png"),
                                              QStringLiteral("-singlefile"), pdf, prefix});
         return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The page as the PDF shows it against the page as the preview paints it,
+    // in blocks of 4 x 4 pixels: the two rasterisers smooth edges
+    // differently, but a missing, moved or uncut drawing changes whole blocks.
+    void expectLooksAsPainted(const QString& pdf, const ReportPage& sample, int pageNumber = 1)
+    {
+        const int dpi = 96;
+        const QImage shown = rasterised(pdf, dpi, pageNumber);
+        const QImage expected = painted(sample, dpi);
+        ASSERT_EQ(shown.size(), expected.size());
+        const int block = 4;
+        int worst = 0;
+        QPoint worstAt;
+        double total = 0;
+        int blocks = 0;
+        for (int by = 0; by + block <= shown.height(); by += block)
+            for (int bx = 0; bx + block <= shown.width(); bx += block) {
+                int sum[2][3] = {};
+                for (int y = by; y < by + block; ++y)
+                    for (int x = bx; x < bx + block; ++x) {
+                        const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+                        sum[0][0] += qRed(a), sum[0][1] += qGreen(a), sum[0][2] += qBlue(a);
+                        sum[1][0] += qRed(b), sum[1][1] += qGreen(b), sum[1][2] += qBlue(b);
+                    }
+                for (int c = 0; c < 3; ++c) {
+                    const int diff = std::abs(sum[0][c] - sum[1][c]) / (block * block);
+                    total += diff;
+                    if (diff > worst) {
+                        worst = diff;
+                        worstAt = QPoint(bx, by);
+                    }
+                }
+                ++blocks;
+            }
+        if (worst > 60 && qEnvironmentVariableIsSet("CORVESSA_KEEP_RASTERS")) {
+            shown.save(qEnvironmentVariable("CORVESSA_KEEP_RASTERS") + QStringLiteral("-pdf.png"));
+            expected.save(qEnvironmentVariable("CORVESSA_KEEP_RASTERS") + QStringLiteral("-painter.png"));
+        }
+        EXPECT_LE(worst, 60) << "page " << pageNumber << " at " << worstAt.x() << "," << worstAt.y();
+        EXPECT_LT(total / (blocks * 3), 0.5) << "page " << pageNumber;
     }
 
     static QImage painted(const ReportPage& p, int dpi)
@@ -211,42 +254,53 @@ TEST_F(PdfFiles, APageLooksAsThePreviewDrawsIt)
         wrapped,
     });
     sample.items.insert(sample.items.end(), repeated.begin(), repeated.end());
-    const int dpi = 96;
-    const QImage pdf = rasterised(exportPdf({sample}), dpi);
-    const QImage expected = painted(sample, dpi);
-    ASSERT_EQ(pdf.size(), expected.size());
-    // Compared in blocks of 4 x 4 pixels: the two rasterisers smooth edges
-    // differently, but a missing, moved or uncut drawing changes whole blocks.
-    const int block = 4;
-    int worst = 0;
-    QPoint worstAt;
-    double total = 0;
-    int blocks = 0;
-    for (int by = 0; by + block <= pdf.height(); by += block)
-        for (int bx = 0; bx + block <= pdf.width(); bx += block) {
-            int sum[2][3] = {};
-            for (int y = by; y < by + block; ++y)
-                for (int x = bx; x < bx + block; ++x) {
-                    const QRgb a = pdf.pixel(x, y), b = expected.pixel(x, y);
-                    sum[0][0] += qRed(a), sum[0][1] += qGreen(a), sum[0][2] += qBlue(a);
-                    sum[1][0] += qRed(b), sum[1][1] += qGreen(b), sum[1][2] += qBlue(b);
-                }
-            for (int c = 0; c < 3; ++c) {
-                const int diff = std::abs(sum[0][c] - sum[1][c]) / (block * block);
-                total += diff;
-                if (diff > worst) {
-                    worst = diff;
-                    worstAt = QPoint(bx, by);
-                }
-            }
-            ++blocks;
-        }
-    if (worst > 60 && qEnvironmentVariableIsSet("CORVESSA_KEEP_RASTERS")) {
-        pdf.save(qEnvironmentVariable("CORVESSA_KEEP_RASTERS") + QStringLiteral("-pdf.png"));
-        expected.save(qEnvironmentVariable("CORVESSA_KEEP_RASTERS") + QStringLiteral("-painter.png"));
+    expectLooksAsPainted(exportPdf({sample}), sample);
+}
+
+// A band's captions, rules and boxes: stored once in the file, drawn where
+// each page shows them, and never on top of a field drawn later or under
+// one drawn before that they overlap.
+TEST_F(PdfFiles, FixedPartsAreStoredOnceAndLookAsThePreviewDrawsThem)
+{
+    auto fixed = [](PageItem item) {
+        style(item).fixed = true;
+        return item;
+    };
+    auto heading = [&](double top) {
+        return std::vector<PageItem>{
+            fixed(shape(PageItem::Type::Rectangle, QRectF(1000, top, 9000, 400), QColor(226, 233, 245), QColor(), 0)),
+            fixed(text(QStringLiteral("Descrizione"), QRectF(1095, top + 45, 3000, 300))),
+            text(QStringLiteral("Documento %1").arg(top), QRectF(5000, top + 50, 3000, 300)),
+            fixed(text(QStringLiteral("Importo"), QRectF(8500, top + 50, 1400, 300), HorizontalAlignment::Right)),
+            fixed(shape(PageItem::Type::Line, QRectF(1000, top + 450, 9000, 0), QColor(), QColor(28, 58, 110), 1.5)),
+        };
+    };
+    std::deque<ReportPage> pages;
+    // On whole pixels at 96 dots per inch (15 twips), where both rasterisers place text alike.
+    for (const double top : {990.0, 3000.0, 990.0}) {
+        std::vector<PageItem> items = heading(top);
+        // A field, then a fixed box over it: the box hides it, as in the preview.
+        items.push_back(text(QStringLiteral("Coperto"), QRectF(1100, 8000, 3000, 300)));
+        items.push_back(fixed(shape(PageItem::Type::Rectangle, QRectF(1000, 7900, 4000, 500), QColor(20, 50, 110),
+                                    QColor(), 0)));
+        // A fixed caption on a field's opaque box: drawn after it, so it shows.
+        PageItem back = text(QString(), QRectF(6000, 7900, 4000, 500));
+        back.opaque = true;
+        style(back).backColor = QColor(255, 240, 160);
+        items.push_back(back);
+        items.push_back(fixed(text(QStringLiteral("Netto dovuto"), QRectF(6100, 8000, 3000, 300))));
+        pages.push_back(page(items));
     }
-    EXPECT_LE(worst, 60) << "at " << worstAt.x() << "," << worstAt.y();
-    EXPECT_LT(total / (blocks * 3), 0.5);
+    const QString pdf = exportPdf(pages);
+    for (int i = 0; i < 3; ++i)
+        expectLooksAsPainted(pdf, pages[size_t(i)], i + 1);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // The heading, the covering box, the caption on the yellow box.
+    EXPECT_EQ(file.readAll().count("/Subtype /Form"), 3);
+    const QStringList lines = textLines(pdf);
+    EXPECT_EQ(lines.count(QStringLiteral("Descrizione")), 3) << lines.join('|').toStdString();
+    EXPECT_EQ(lines.count(QStringLiteral("Netto dovuto")), 3) << lines.join('|').toStdString();
 }
 
 TEST_F(PdfFiles, FontsAreEmbeddedAsSubsetsAndAPageStaysSmall)
@@ -293,10 +347,12 @@ TEST_F(PdfFiles, APictureOnEveryPageIsStoredOnce)
 
 // A document of many pages as a report prints it: headings on every page,
 // texts of their own, amounts that come back, a font and pictures first met
-// on later pages, underlined, cut and wrapped texts.
+// on later pages, underlined, cut and wrapped texts; captions, boxes and
+// pictures that are the same wherever they print.
 std::deque<ReportPage> manyPages(const QImage& logo, const QImage& stamp)
 {
     std::deque<ReportPage> pages;
+    const auto fix = [](std::vector<PageItem>& items) { style(items.back()).fixed = true; };
     for (int i = 0; i < 60; ++i) {
         std::vector<PageItem> items = {
             text(QStringLiteral("Fattura N°"), QRectF(1000, 1000, 3000, 300)),
@@ -304,8 +360,12 @@ std::deque<ReportPage> manyPages(const QImage& logo, const QImage& stamp)
             text(QStringLiteral("%1,00").arg(i % 7 * 125), QRectF(7000, 1400, 2000, 300), HorizontalAlignment::Right),
             shape(PageItem::Type::RoundRectangle, QRectF(6000, 900, 4000, 1000), QColor(226, 233, 245), QColor(28, 58, 110), 0.75),
         };
-        if (i % 3 == 0)
+        style(items.front()).fixed = true;
+        fix(items);
+        if (i % 3 == 0) {
             items.push_back(text(QStringLiteral("Ufficio affitti e afflussi, efficienza"), QRectF(1000, 2000, 5000, 300)));
+            fix(items);
+        }
         // Letters that only pages drawn ahead show: their text and glyphs
         // reach the file through those pages alone.
         if (i > 2 && i < 15 && i % 4 == 3)
@@ -315,6 +375,7 @@ std::deque<ReportPage> manyPages(const QImage& logo, const QImage& stamp)
             style(items.back()).font.underline = true;
         }
         items.push_back(text(QStringLiteral("Un testo lungo che non sta nella sua casella stretta"), QRectF(1000, 3000, 1500, 300)));
+        fix(items);
         items.push_back(text(QStringLiteral("Prima riga che va a capo\nseconda riga %1").arg(i % 5), QRectF(1000, 3500, 2500, 900)));
         style(items.back()).wordWrap = true;
         if (i >= 20) {
@@ -330,9 +391,11 @@ std::deque<ReportPage> manyPages(const QImage& logo, const QImage& stamp)
             style(picture).image = logo;
             style(picture).sizeMode = PictureSizeMode::Stretch;
             items.push_back(picture);
+            fix(items);
             if (i == 45) {
                 style(items.back()).image = stamp;
                 items.push_back(text(QStringLiteral("Timbro"), QRectF(1000, 7600, 3000, 300)));
+                fix(items);
             }
         }
         pages.push_back(page(items));
@@ -385,6 +448,8 @@ TEST_F(PdfFiles, PagesDrawnOnSeveralThreadsMakeTheFileOneThreadMakes)
     EXPECT_TRUE(lines.contains(QStringLiteral("Timbro")));
     EXPECT_EQ(lines.count(QStringLiteral("Kiwi jazz yak Quixote")), 3);
     EXPECT_EQ(alone.count("/Subtype /Image"), 2);
+    EXPECT_GE(alone.count("/Subtype /Form"), 4);
+    EXPECT_LE(alone.count("/Subtype /Form"), 12);
 }
 
 // A job stopped at a page stops the painting threads with it.
