@@ -913,6 +913,22 @@ void teach(PdfWriter::Private& d, const std::vector<Learned>& learned)
     }
 }
 
+// What a canvas draws goes to this list while it stands.
+class TeachingInto {
+public:
+    TeachingInto(Resources& resources, std::vector<Learned>& list)
+        : m_resources(resources), m_before(resources.teachInto(&list))
+    {
+    }
+    ~TeachingInto() { m_resources.teachInto(m_before); }
+    TeachingInto(const TeachingInto&) = delete;
+    TeachingInto& operator=(const TeachingInto&) = delete;
+
+private:
+    Resources& m_resources;
+    std::vector<Learned>* m_before;
+};
+
 // Draws pages on one thread: the runs of a band's fixed items as forms, the
 // rest as it comes.
 class PageDrawer {
@@ -922,11 +938,7 @@ public:
     // What the page draws goes to `learned`.
     QByteArray draw(const ReportPage& page, PaintCache& cache, std::vector<Learned>& learned)
     {
-        struct Guard {
-            Resources& resources;
-            std::vector<Learned>* before;
-            ~Guard() { resources.teachInto(before); }
-        } guard{m_resources, m_resources.teachInto(&learned)};
+        const TeachingInto teaching(m_resources, learned);
         PdfCanvas canvas(m_resources, page.height);
         const std::vector<PageItem>& items = page.items;
         findRuns(items);
@@ -1084,11 +1096,7 @@ private:
             part.value = core::Variant();
             form->parts.push_back(std::move(part));
         }
-        struct Guard {
-            Resources& resources;
-            std::vector<Learned>* before;
-            ~Guard() { resources.teachInto(before); }
-        } guard{m_resources, m_resources.teachInto(&form->learned)};
+        const TeachingInto teaching(m_resources, form->learned);
         PdfCanvas canvas(m_resources);
         for (const PageItem& part : form->parts)
             paintItem(canvas, part, &cache);
