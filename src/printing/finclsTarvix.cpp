@@ -3,7 +3,7 @@
 #include "common/comDataBase.h"
 #include "common/comUtility.h"
 #include "platform/core/Error.h"
-#include "platform/core/Pieces.h"
+#include "platform/core/Chunks.h"
 #include "platform/core/Format.h"
 #include "platform/database/Connection.h"
 #include "platform/database/Field.h"
@@ -568,7 +568,7 @@ std::vector<QVector<core::Variant>> righeStampa(const Sorgente& s, const report:
     std::atomic<int> letti{0};
     std::atomic<bool> basta{false};
     struct Fermato {};
-    core::runInPieces(
+    core::runInChunks(
         pezzi,
         [&](std::size_t p, bool qui) {
             if (qui) {

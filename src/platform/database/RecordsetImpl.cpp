@@ -1,6 +1,6 @@
 #include "platform/database/RecordsetImpl.h"
 
-#include "platform/core/Pieces.h"
+#include "platform/core/Chunks.h"
 #include "platform/database/DbErrors.h"
 #include "platform/database/ValueCoercion.h"
 #include "platform/database/jet/StorageTypes.h"
@@ -650,7 +650,7 @@ void checkRowsAside(Rows& rows, const QVector<ColumnMeta>& columns, const QVecto
     }
     const std::size_t size = (rows.size() + pieces - 1) / pieces;
     std::atomic<bool> stop{false};
-    core::runInPieces(
+    core::runInChunks(
         pieces,
         [&](std::size_t p, bool) {
             checkRows(rows, p * size, std::min(rows.size(), (p + 1) * size), columns, p == 0 ? before : nullptr);

@@ -10,31 +10,31 @@
 
 namespace core {
 
-// Runs work(p, here) for every piece p of [0, pieces): the first on this
+// Runs work(p, here) for every chunk p of [0, chunks): the first on this
 // thread, the others on threads of their own (here false), or on this thread
 // after the first (here true) when no thread can be had. While it waits for
-// a piece, this thread calls waiting() every 20 ms.
+// a chunk, this thread calls waiting() every 20 ms.
 //
-// The error given is that of the first piece in order that failed, as running
-// them in turn gives. Once a piece has failed, or waiting() has thrown,
-// `stop` is set for the pieces still running, and they are waited for: they
+// The error given is that of the first chunk in order that failed, as running
+// them in turn gives. Once a chunk has failed, or waiting() has thrown,
+// `stop` is set for the chunks still running, and they are waited for: they
 // may read what the caller holds.
 template <typename Work, typename Waiting>
-void runInPieces(std::size_t pieces, Work&& work, Waiting&& waiting, std::atomic<bool>& stop)
+void runInChunks(std::size_t chunks, Work&& work, Waiting&& waiting, std::atomic<bool>& stop)
 {
-    std::vector<std::future<void>> aside(pieces);
+    std::vector<std::future<void>> aside(chunks);
     struct WaitAll {
         std::atomic<bool>& stop;
         std::vector<std::future<void>>& aside;
         ~WaitAll()
         {
             stop = true;
-            for (auto& piece : aside)
-                if (piece.valid())
-                    piece.wait();
+            for (auto& chunk : aside)
+                if (chunk.valid())
+                    chunk.wait();
         }
     } waitAll{stop, aside};
-    for (std::size_t p = 1; p < pieces; ++p) {
+    for (std::size_t p = 1; p < chunks; ++p) {
         try {
             aside[p] = std::async(std::launch::async, [&work, p] { work(p, false); });
         } catch (const std::system_error&) {
@@ -52,7 +52,7 @@ void runInPieces(std::size_t pieces, Work&& work, Waiting&& waiting, std::atomic
     } catch (...) {
         failed();
     }
-    for (std::size_t p = 1; p < pieces; ++p) {
+    for (std::size_t p = 1; p < chunks; ++p) {
         try {
             if (!aside[p].valid()) {
                 if (!first)
