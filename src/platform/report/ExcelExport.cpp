@@ -70,7 +70,7 @@ void ExcelExport::exportPages(const ReportPages& pages)
     const QString path = requireFileName();
     QFile probe(path);
     if (!probe.open(QIODevice::WriteOnly))
-        raiseError(ErrorNumber::FileNotWritable, QStringLiteral("Impossibile scrivere il file '%1'").arg(path));
+        raiseNotWritable(path);
     probe.close();
 
     // A column per distinct left edge over the whole report.

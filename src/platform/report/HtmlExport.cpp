@@ -56,7 +56,7 @@ void HtmlExport::exportPages(const ReportPages& pages)
     QHash<qint64, QByteArray> pictures; // encoded, by image
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        raiseError(ErrorNumber::FileNotWritable, QStringLiteral("Impossibile scrivere il file '%1'").arg(path));
+        raiseNotWritable(path);
     QTextStream out(&file);
     out.setEncoding(QStringConverter::Utf8);
     out << "<!DOCTYPE html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n<title>"
@@ -125,7 +125,7 @@ void HtmlExport::exportPages(const ReportPages& pages)
     out << "</body>\n</html>\n";
     out.flush();
     if (out.status() != QTextStream::Ok || !file.commit())
-        raiseError(ErrorNumber::FileNotWritable, QStringLiteral("Impossibile scrivere il file '%1'").arg(path));
+        raiseNotWritable(path);
 }
 
 } // namespace report

@@ -250,7 +250,7 @@ void PdfExport::exportPages(const ReportPages& pages)
     if (const QByteArray* ready = m_ahead ? m_ahead->fileOf(pages) : nullptr) {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(*ready) != ready->size() || !file.commit())
-            raiseError(ErrorNumber::FileNotWritable, QStringLiteral("Impossibile scrivere il file '%1'").arg(path));
+            raiseNotWritable(path);
         return;
     }
     if (fontsEmbeddable(pages)) {
@@ -268,14 +268,14 @@ void PdfExport::writeOwn(const QString& path, const ReportPages& pages)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        raiseError(ErrorNumber::FileNotWritable, QStringLiteral("Impossibile scrivere il file '%1'").arg(path));
+        raiseNotWritable(path);
     PdfWriter writer(file);
     writer.setTitle(pages.title);
     writer.setCreator(QStringLiteral("Corvessa"));
     // A stopped export ends at a page: the save file is dropped uncommitted.
     writer.addPages(pages, [&](int index) { pageProgress(index, pages.count()); });
     if (!writer.finish() || !file.commit())
-        raiseError(ErrorNumber::FileNotWritable, QStringLiteral("Impossibile scrivere il file '%1'").arg(path));
+        raiseNotWritable(path);
 }
 
 void PdfExport::writeWithQt(const QString& path, const ReportPages& pages)
@@ -283,7 +283,7 @@ void PdfExport::writeWithQt(const QString& path, const ReportPages& pages)
     QSaveFile file(path);
     const PageBuffersKept buffers;
     if (!file.open(QIODevice::WriteOnly))
-        raiseError(ErrorNumber::FileNotWritable, QStringLiteral("Impossibile scrivere il file '%1'").arg(path));
+        raiseNotWritable(path);
     {
         QPdfWriter writer(&file);
         writer.setTitle(pages.title);
@@ -310,7 +310,7 @@ void PdfExport::writeWithQt(const QString& path, const ReportPages& pages)
         painter.end();
     }
     if (!file.commit())
-        raiseError(ErrorNumber::FileNotWritable, QStringLiteral("Impossibile scrivere il file '%1'").arg(path));
+        raiseNotWritable(path);
 }
 
 } // namespace report

@@ -26,4 +26,10 @@ constexpr long PrintFailed = 30010;
     throw core::Error(number, description, QStringLiteral("Report"));
 }
 
+// An export's file that could not be written.
+[[noreturn]] inline void raiseNotWritable(const QString& path)
+{
+    raiseError(ErrorNumber::FileNotWritable, QStringLiteral("Impossibile scrivere il file '%1'").arg(path));
+}
+
 } // namespace report

@@ -193,7 +193,7 @@ void RtfExport::exportPages(const ReportPages& pages)
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit())
-        raiseError(ErrorNumber::FileNotWritable, QStringLiteral("Impossibile scrivere il file '%1'").arg(path));
+        raiseNotWritable(path);
 }
 
 } // namespace report
