@@ -8,6 +8,7 @@
 #include <QThreadPool>
 #include <map>
 #include <optional>
+#include <string>
 
 namespace report::test {
 namespace {
@@ -326,6 +327,35 @@ TEST(Pagination, HandlersChangeTheRunNotTheLayout)
     report.run();
     EXPECT_EQ(report.pages().count(), pagesFirst);
     EXPECT_EQ(countOf(report.pages(), QStringLiteral("txtDescrizione")), 103);
+}
+
+// A footer's handler runs once the next row is fetched: it still reads its
+// own row's fields, those no control shows too.
+TEST(Pagination, AHandlerReadsItsOwnRowsFieldsThatNoControlShows)
+{
+    const std::vector<SampleLine> lines = sampleLines();
+    std::map<int, std::string> expected; // by document: the note of its last row
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        expected[lines[i].fatId] = "riga " + std::to_string(i);
+    for (const auto scope : {Report::FetchScope::FieldsOnly, Report::FetchScope::Anything}) {
+        Report report = sampleReport(lines);
+        report.fields().add(QStringLiteral("Nota"));
+        auto row = std::make_shared<int>(0);
+        report.setStartHandler([row](Report&) { *row = 0; });
+        report.setFetchData(
+            [fetch = report.fetchData(), row](Report& r, bool& eof) {
+                fetch(r, eof);
+                if (!eof)
+                    r.fields().setValue(QStringLiteral("Nota"), QStringLiteral("riga %1").arg((*row)++));
+            },
+            scope);
+        std::map<int, std::string> seen;
+        report.setSectionHandler(QStringLiteral("Calce"), [&seen](Report& r) {
+            seen[static_cast<int>(r.fields().value(QStringLiteral("fatId")).toInt64())] = r.fields().value(QStringLiteral("Nota")).toString().toStdString();
+        });
+        report.run();
+        EXPECT_EQ(seen, expected) << (scope == Report::FetchScope::FieldsOnly ? "FieldsOnly" : "Anything");
+    }
 }
 
 TEST(Pagination, ACopyIsAReportOfItsOwn)
