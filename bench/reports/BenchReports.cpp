@@ -39,6 +39,7 @@
 #include <sqlite3.h>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <tuple>
@@ -403,19 +404,33 @@ void BM_DocumentsBesideListPdf(benchmark::State& state)
         state.counters["documents"] = rs.recordCount();
     }
     std::vector<double> documenti, lista;
+    // Processor time beside the wall clock: the window thread's own, and the
+    // whole process's (the painting threads). They vary less than the wall
+    // clock on a busy machine, and tell which side a change helped.
+    std::vector<double> documentiFinestra, listaFinestra, documentiTotale, listaTotale;
+    auto cpuMs = [](clockid_t clock) {
+        timespec ts{};
+        clock_gettime(clock, &ts);
+        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    };
     double documentiKb = 0;
     for (auto _ : state) {
         for (int volta = 0; volta < 5; ++volta) {
-            for (auto [id, ms] : {std::pair{2, &lista}, std::pair{1, &documenti}}) {
+            for (auto [id, ms, finestra, totale] : {std::tuple{2, &lista, &listaFinestra, &listaTotale},
+                                                    std::tuple{1, &documenti, &documentiFinestra, &documentiTotale}}) {
                 frmPrintReportMov* scelto = scelta(id, f.dal, f.al);
                 const QString file = d.dir.filePath(QStringLiteral("accanto%1.pdf").arg(id));
                 d.dialogs.answerSaveFile(file);
                 // What the run before left to free on other threads is not this run's.
                 QThreadPool::globalInstance()->waitForDone();
+                const double finestra0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+                const double totale0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
                 QElapsedTimer t;
                 t.start();
                 scelto->mnuexp.at(kModoPdf)->trigger();
                 ms->push_back(t.nsecsElapsed() / 1e6);
+                finestra->push_back(cpuMs(CLOCK_THREAD_CPUTIME_ID) - finestra0);
+                totale->push_back(cpuMs(CLOCK_PROCESS_CPUTIME_ID) - totale0);
                 if (!d.dialogs.messages().isEmpty() || !QFile::exists(file))
                     state.SkipWithError(
                         qPrintable(QStringLiteral("not exported: ") + d.dialogs.messages().join(QLatin1Char(' '))));
@@ -429,6 +444,10 @@ void BM_DocumentsBesideListPdf(benchmark::State& state)
     state.counters["report1_ms"] = mediana(documenti);
     state.counters["report2_ms"] = mediana(lista);
     state.counters["ratio"] = mediana(documenti) / mediana(lista);
+    state.counters["report1_thread_cpu_ms"] = mediana(documentiFinestra);
+    state.counters["report2_thread_cpu_ms"] = mediana(listaFinestra);
+    state.counters["report1_cpu_ms"] = mediana(documentiTotale);
+    state.counters["report2_cpu_ms"] = mediana(listaTotale);
 }
 
 } // namespace
