@@ -1203,8 +1203,13 @@ public:
 
 private:
     // Pages drawn ahead of the one written: enough to keep every painter
-    // busy, few enough to hold their contents.
-    static constexpr int kAhead = 64;
+    // busy, few enough to hold their contents. The pages are written in
+    // order, so a painter the system holds up for a few milliseconds stops
+    // the others once they are this far past its page: at 64 pages (a
+    // millisecond or two of their work) a year's export often waited over
+    // 100 ms for its last pages instead of some 35. A drawn page holds a
+    // few kilobytes.
+    static constexpr int kAhead = 1024;
 
     // The writer has taken the pages before `next`: more may be drawn ahead,
     // and the idle painters take them. Unlocks.
