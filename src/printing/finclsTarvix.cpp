@@ -362,18 +362,20 @@ Documenti leggiDocumenti(db::Recordset& rsDoc, Lettore& doc)
 template <typename Riga>
 using PerDocumento = QHash<std::int64_t, std::vector<Riga>>;
 
-// The VAT rows of every printed document, by document, each document's rows by code.
-PerDocumento<RigaIva> leggiIva(const db::Connection& cn, const Documenti& docs, Formato& formato)
+// The VAT rows of the printed documents with ids from `da` to `a`, by
+// document, each document's rows by code.
+PerDocumento<RigaIva> leggiIva(const db::Connection& cn, const Documenti& docs, Formato& formato, std::int64_t da,
+                               std::int64_t a)
 {
     PerDocumento<RigaIva> out;
-    if (docs.ids.isEmpty())
+    if (docs.ids.isEmpty() || da > a)
         return out;
     db::Recordset rs;
     // Only the columns printed: the rows of a year are read at once.
     rs.open(QStringLiteral("SELECT fcifatId, FattureIva.fciCodiceIva, cdiDescrizione, fciImporto, fciImponibile,"
                            " fciImposta, fciSoggettivo, fciRit01, fciTotRiga")
                 + QStringLiteral(" FROM FattureIva INNER JOIN CodiciIVA ON FattureIva.fciCodiceIva = CodiciIVA.cdiCodice")
-                + QStringLiteral(" WHERE fcifatId BETWEEN %1 AND %2").arg(docs.primo).arg(docs.ultimo)
+                + QStringLiteral(" WHERE fcifatId BETWEEN %1 AND %2").arg(da).arg(a)
                 + QStringLiteral(" ORDER BY fcifatId, FattureIva.fciCodiceIva"),
             cn, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     enum { cFatId, cCodice, cDescrizione, cImporto, cImponibile, cImposta, cSoggettivo, cRitenuta, cTotale };
@@ -421,18 +423,40 @@ PerDocumento<RigaDettaglio> leggiRighe(const db::Connection& cn, const Documenti
     return out;
 }
 
-// Where the printed documents split in two halves by id, the later half from
-// the id given on; none for a few documents, read at once.
-std::optional<std::int64_t> documentoDiMezzo(const Documenti& docs)
+// Where the lines and VAT rows of the printed documents are cut, by document
+// id, into parts of about as many documents each: the first id of every part
+// after the first. A part but the first needs a connection and a thread of
+// its own, so a few documents make one part, read at once; a year's make one
+// per processor, up to eight.
+std::vector<std::int64_t> confiniParti(const Documenti& docs)
 {
-    constexpr qsizetype kPerDividere = 64;
-    if (docs.ids.size() < kPerDividere)
-        return std::nullopt;
+    constexpr qsizetype kPerParte = 32;
+    const qsizetype processori = std::clamp<qsizetype>(std::thread::hardware_concurrency(), 2, 8);
+    const qsizetype parti = std::clamp<qsizetype>(docs.ids.size() / kPerParte, 1, processori);
     std::vector<std::int64_t> ids(docs.ids.begin(), docs.ids.end());
-    const auto mezzo = ids.begin() + static_cast<std::ptrdiff_t>(ids.size() / 2);
-    std::nth_element(ids.begin(), mezzo, ids.end());
-    return *mezzo;
+    std::sort(ids.begin(), ids.end());
+    std::vector<std::int64_t> confini;
+    for (qsizetype p = 1; p < parti; ++p)
+        confini.push_back(ids[static_cast<std::size_t>(ids.size() * p / parti)]);
+    return confini;
 }
+
+// The lines and VAT rows of the printed documents, as their parts were read:
+// each part keeps its own, so nothing is copied from one table to another.
+struct Letture {
+    struct Parte {
+        PerDocumento<RigaDettaglio> righe;
+        PerDocumento<RigaIva> iva;
+    };
+    std::vector<std::int64_t> confini; // as confiniParti gives them
+    std::vector<Parte> parti;          // one more than the bounds
+
+    const Parte& di(std::int64_t fatId) const
+    {
+        const auto dopo = std::upper_bound(confini.begin(), confini.end(), fatId);
+        return parti[static_cast<std::size_t>(dopo - confini.begin())];
+    }
+};
 
 // Writes a document's own fields (number, date, client, totals, notes) into
 // its print row. Gives the document's kind (-1 when it has none).
@@ -499,8 +523,7 @@ struct Sorgente {
     const Lettore& doc;
     const ColonneStampa& col;
     const QVector<core::Variant>& modello; // the heading and footer lines, the rest Null
-    const PerDocumento<RigaIva>& iva;
-    const PerDocumento<RigaDettaglio>& righe;
+    const Letture& letture;
     const QString& fmtImporti;
     const QString& fmtQuantita;
 };
@@ -532,11 +555,12 @@ void costruisci(const Sorgente& s, Pezzo& pezzo, Avanza&& avanza)
         const std::int32_t tipo = campiTestata(doc, col, riga, numero, data, s.pagamenti[d], formati.importo);
         avanza();
         const std::int64_t id = fatId.toInt64();
-        const auto i = s.iva.constFind(id);
-        campiIva(i == s.iva.constEnd() ? nessunaIva : *i, col, riga, ivaUsate, tipo, numero, data);
+        const Letture::Parte& parte = s.letture.di(id);
+        const auto i = parte.iva.constFind(id);
+        campiIva(i == parte.iva.constEnd() ? nessunaIva : *i, col, riga, ivaUsate, tipo, numero, data);
         riga[col.fatId] = fatId;
-        const auto r = s.righe.constFind(id);
-        for (const RigaDettaglio& linea : r == s.righe.constEnd() ? nessunaRiga : *r) {
+        const auto r = parte.righe.constFind(id);
+        for (const RigaDettaglio& linea : r == parte.righe.constEnd() ? nessunaRiga : *r) {
             riga[col.quantita] = linea.quantita;
             riga[col.descrizione] = linea.descrizione;
             riga[col.unitario] = linea.unitario;
@@ -622,37 +646,37 @@ report::Report finclsTarvix::Start(std::int32_t sezId, std::int32_t docType, con
 
     rsStampa.openFabricated();
     const ColonneStampa col(rsStampa);
-    Formati formati{Formato(sFmtImporti), Formato(sFmtQuantita)};
     db::Recordset rsDoc;
     rsDoc.open(sSQL, cn, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
     Lettore doc = lettoreDocumenti(rsDoc);
     Documenti docs = leggiDocumenti(rsDoc, doc);
     rsDoc.close();
-    // The VAT rows and the later half of the lines are read on connections
-    // and threads of their own while this one reads the first half of the
-    // lines: each takes about as long as a half.
-    auto ivaLetta = std::async(std::launch::async, [&docs, &sConn, &sFmtImporti] {
-        db::Connection propria;
-        propria.open(sConn, QString(), QString());
-        Formato importo(sFmtImporti);
-        return leggiIva(propria, docs, importo);
-    });
-    const std::optional<std::int64_t> mezzo = documentoDiMezzo(docs);
-    std::future<PerDocumento<RigaDettaglio>> secondaMeta;
-    if (mezzo)
-        secondaMeta = std::async(std::launch::async, [&docs, &sConn, &sFmtImporti, &sFmtQuantita, da = *mezzo] {
+    // The lines and the VAT rows are read in parts by document id: the later
+    // parts on connections and threads of their own while this one reads the
+    // first.
+    auto leggiParte = [&docs, &sFmtImporti, &sFmtQuantita](const db::Connection& connessione, std::int64_t da,
+                                                           std::int64_t a) {
+        Formati propri{Formato(sFmtImporti), Formato(sFmtQuantita)};
+        Letture::Parte parte{leggiRighe(connessione, docs, propri, da, a), {}};
+        parte.iva = leggiIva(connessione, docs, propri.importo, da, a);
+        return parte;
+    };
+    Letture letture;
+    letture.confini = confiniParti(docs);
+    const std::vector<std::int64_t>& confini = letture.confini;
+    std::vector<std::future<Letture::Parte>> altreParti;
+    for (std::size_t p = 0; p < confini.size(); ++p) {
+        const std::int64_t da = confini[p];
+        const std::int64_t a = p + 1 < confini.size() ? confini[p + 1] - 1 : docs.ultimo;
+        altreParti.push_back(std::async(std::launch::async, [&sConn, &leggiParte, da, a] {
             db::Connection propria;
             propria.open(sConn, QString(), QString());
-            Formati propri{Formato(sFmtImporti), Formato(sFmtQuantita)};
-            return leggiRighe(propria, docs, propri, da, docs.ultimo);
-        });
-    PerDocumento<RigaDettaglio> righe = leggiRighe(cn, docs, formati, docs.primo, mezzo ? *mezzo - 1 : docs.ultimo);
-    if (secondaMeta.valid()) {
-        PerDocumento<RigaDettaglio> altre = secondaMeta.get();
-        for (auto it = altre.begin(); it != altre.end(); ++it)
-            righe.insert(it.key(), std::move(it.value()));
+            return leggiParte(propria, da, a);
+        }));
     }
-    PerDocumento<RigaIva> iva = ivaLetta.get();
+    letture.parti.push_back(leggiParte(cn, docs.primo, confini.empty() ? docs.ultimo : confini.front() - 1));
+    for (auto& altra : altreParti)
+        letture.parti.push_back(altra.get());
 
     QVector<core::Variant> modello(rsStampa.fieldCount(), core::Variant::null());
     for (int i = 1; i <= 12; ++i)
@@ -666,14 +690,13 @@ report::Report finclsTarvix::Start(std::int32_t sezId, std::int32_t docType, con
         doc.leggi(documento);
         pagamenti.push_back(letti.descrizione(doc[dPagamento]));
     }
-    const Sorgente sorgente{docs, pagamenti, doc, col, modello, iva, righe, sFmtImporti, sFmtQuantita};
+    const Sorgente sorgente{docs, pagamenti, doc, col, modello, letture, sFmtImporti, sFmtQuantita};
     rsStampa.appendRows(righeStampa(sorgente, progress));
     // What the rows were built from goes with the report's first run: a
     // year's documents and lines take a moment to free.
     std::shared_ptr<void> resti;
     try {
-        resti = std::make_shared<std::tuple<Documenti, PerDocumento<RigaDettaglio>, PerDocumento<RigaIva>>>(
-            std::move(docs), std::move(righe), std::move(iva));
+        resti = std::make_shared<std::tuple<Documenti, Letture>>(std::move(docs), std::move(letture));
     } catch (const std::bad_alloc&) {
         // Freed here instead.
     }
