@@ -439,6 +439,14 @@ void Paginator::addControl(Band& band, const ReportSection& section, const Repor
     QString text;
     if (c.kind == ControlKind::Field) {
         text = controlText(c, row, sectionIndex, value, token);
+        // An empty, clear text box draws nothing and its page keeps no item
+        // for it (see commitBand); only its box counts for the band's height.
+        // Such boxes make a third of the items a year's documents would
+        // build, most of them in their closings.
+        if (text.isEmpty() && !token && c.backStyle != BackStyle::Opaque) {
+            band.height = std::max(band.height, c.top + c.height);
+            return;
+        }
     } else if (c.kind == ControlKind::Label || c.kind == ControlKind::Checkbox) {
         text = c.caption;
         value = c.caption;

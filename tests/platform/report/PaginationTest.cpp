@@ -505,6 +505,32 @@ TEST(Pagination, MarginsPlaceTheBandsAndLongTextsGrowTheirBand)
     EXPECT_EQ(report.pages().page(0).height, report.pageSettings().paperHeight);
 }
 
+// An empty text box draws nothing and leaves no item, yet its box still
+// takes room in a band that grows to hold its controls.
+TEST(Pagination, AnEmptyFieldLeavesNoItemButKeepsItsRoom)
+{
+    Report report;
+    auto& detail = report.section(QStringLiteral("Detail"));
+    auto& note = detail.addControl(ControlKind::Field, QStringLiteral("txtNote"));
+    note.dataField = QStringLiteral("note");
+    note.width = 1500;
+    auto& empty = detail.addControl(ControlKind::Field, QStringLiteral("txtVuoto"));
+    empty.dataField = QStringLiteral("vuoto");
+    empty.top = 600;
+    empty.width = 1500;
+    report.fields().add(QStringLiteral("vuoto"));
+    feedTexts(report, QStringLiteral("note"), {QStringLiteral("uno"), QStringLiteral("due")});
+    report.run();
+    std::vector<QRectF> notesAt;
+    for (const auto& item : report.pages().page(0).items) {
+        EXPECT_NE(item.controlName(), QStringLiteral("txtVuoto"));
+        if (item.controlName() == QStringLiteral("txtNote"))
+            notesAt.push_back(item.rect);
+    }
+    ASSERT_EQ(notesAt.size(), 2u);
+    EXPECT_DOUBLE_EQ(notesAt[1].top() - notesAt[0].top(), 600 + empty.height);
+}
+
 // A band that opens a page's details, or moves to a new page, sums that
 // page: the running page total of a line and the page total of a
 // document's footer count only the lines of their own page.
