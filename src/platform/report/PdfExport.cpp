@@ -79,8 +79,9 @@ public:
             const std::lock_guard lock(m_mutex);
             m_queue.push_back(&page);
             ++m_queued;
-            // A wake-up per page would cost the run more than the page; the
-            // first goes at once (it names the fonts the painters use).
+            // A wake-up per page would cost the run more than the page, and
+            // one per 16 pages still some 2% of a year's layout; the first
+            // goes at once (it names the fonts the painters use).
             wake = m_queued == 1 || m_queue.size() >= kBatch;
         }
         if (wake)
@@ -141,7 +142,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBatch = 16;
+    static constexpr std::size_t kBatch = 64;
 
     void stop() noexcept
     {
