@@ -148,9 +148,19 @@ struct Database {
     }
 };
 
+// Made at first use; main() drops it, and its folder of some 50 MB with it,
+// while the application still runs.
+std::unique_ptr<Database>& databaseHeld()
+{
+    static std::unique_ptr<Database> d;
+    return d;
+}
+
 Database& database()
 {
-    static Database* d = new Database();
+    auto& d = databaseHeld();
+    if (!d)
+        d = std::make_unique<Database>();
     return *d;
 }
 
@@ -466,10 +476,13 @@ int main(int argc, char** argv)
     database();
     if (qEnvironmentVariableIsSet("BENCH_KEEP")) {
         QFile::copy(database().path, qEnvironmentVariable("BENCH_KEEP"));
-        return 0;
+    } else {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    // What the reports left to free on other threads goes before the file.
+    QThreadPool::globalInstance()->waitForDone();
+    databaseHeld().reset();
     return 0;
 }
