@@ -18,14 +18,13 @@
 #include <atomic>
 #include <cstring>
 #include <exception>
-#include <future>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <new>
-#include <optional>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -423,16 +422,21 @@ PerDocumento<RigaDettaglio> leggiRighe(const db::Connection& cn, const Documenti
     return out;
 }
 
+// The threads a year's print works on side by side: one per processor, up
+// to eight.
+std::size_t processori()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+}
+
 // Where the lines and VAT rows of the printed documents are cut, by document
 // id, into parts of about as many documents each: the first id of every part
 // after the first. A part but the first needs a connection and a thread of
-// its own, so a few documents make one part, read at once; a year's make one
-// per processor, up to eight.
+// its own, so a few documents make one part, read at once.
 std::vector<std::int64_t> confiniParti(const Documenti& docs)
 {
     constexpr qsizetype kPerParte = 32;
-    const qsizetype processori = std::clamp<qsizetype>(std::thread::hardware_concurrency(), 2, 8);
-    const qsizetype parti = std::clamp<qsizetype>(docs.ids.size() / kPerParte, 1, processori);
+    const qsizetype parti = std::clamp<qsizetype>(docs.ids.size() / kPerParte, 1, processori());
     std::vector<std::int64_t> ids(docs.ids.begin(), docs.ids.end());
     std::sort(ids.begin(), ids.end());
     std::vector<std::int64_t> confini;
@@ -451,6 +455,11 @@ struct Letture {
     std::vector<std::int64_t> confini; // as confiniParti gives them
     std::vector<Parte> parti;          // one more than the bounds
 
+    // The ids part p reads, first and last.
+    std::pair<std::int64_t, std::int64_t> estremi(std::size_t p, const Documenti& docs) const
+    {
+        return {p == 0 ? docs.primo : confini[p - 1], p < confini.size() ? confini[p] - 1 : docs.ultimo};
+    }
     const Parte& di(std::int64_t fatId) const
     {
         const auto dopo = std::upper_bound(confini.begin(), confini.end(), fatId);
@@ -581,7 +590,7 @@ std::vector<QVector<core::Variant>> righeStampa(const Sorgente& s, const report:
     constexpr std::size_t kDocumentiPerPezzo = 256;
     const std::size_t n = s.docs.elenco.size();
     const std::size_t pezzi =
-        std::clamp<std::size_t>(n / kDocumentiPerPezzo, 1, std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
+        std::clamp<std::size_t>(n / kDocumentiPerPezzo, 1, processori());
     std::vector<Pezzo> pz(pezzi);
     const std::size_t misura = (n + pezzi - 1) / pezzi;
     for (std::size_t p = 0; p < pezzi; ++p) {
@@ -653,30 +662,25 @@ report::Report finclsTarvix::Start(std::int32_t sezId, std::int32_t docType, con
     rsDoc.close();
     // The lines and the VAT rows are read in parts by document id: the later
     // parts on connections and threads of their own while this one reads the
-    // first.
-    auto leggiParte = [&docs, &sFmtImporti, &sFmtQuantita](const db::Connection& connessione, std::int64_t da,
-                                                           std::int64_t a) {
-        Formati propri{Formato(sFmtImporti), Formato(sFmtQuantita)};
-        Letture::Parte parte{leggiRighe(connessione, docs, propri, da, a), {}};
-        parte.iva = leggiIva(connessione, docs, propri.importo, da, a);
-        return parte;
-    };
+    // first, and hears the progress window while it waits for the others.
     Letture letture;
     letture.confini = confiniParti(docs);
-    const std::vector<std::int64_t>& confini = letture.confini;
-    std::vector<std::future<Letture::Parte>> altreParti;
-    for (std::size_t p = 0; p < confini.size(); ++p) {
-        const std::int64_t da = confini[p];
-        const std::int64_t a = p + 1 < confini.size() ? confini[p + 1] - 1 : docs.ultimo;
-        altreParti.push_back(std::async(std::launch::async, [&sConn, &leggiParte, da, a] {
+    letture.parti.resize(letture.confini.size() + 1);
+    std::atomic<bool> basta{false};
+    core::runInChunks(
+        letture.parti.size(),
+        [&](std::size_t p, bool qui) {
+            const auto [da, a] = letture.estremi(p, docs);
+            Formati propri{Formato(sFmtImporti), Formato(sFmtQuantita)};
             db::Connection propria;
-            propria.open(sConn, QString(), QString());
-            return leggiParte(propria, da, a);
-        }));
-    }
-    letture.parti.push_back(leggiParte(cn, docs.primo, confini.empty() ? docs.ultimo : confini.front() - 1));
-    for (auto& altra : altreParti)
-        letture.parti.push_back(altra.get());
+            if (!qui)
+                propria.open(sConn, QString(), QString());
+            const db::Connection& connessione = qui ? cn : propria;
+            Letture::Parte& parte = letture.parti[p];
+            parte.righe = leggiRighe(connessione, docs, propri, da, a);
+            parte.iva = leggiIva(connessione, docs, propri.importo, da, a);
+        },
+        [&] { report::reportProgress(progress, {report::Progress::Stage::Paginating, 0, 0, 0}); }, basta);
 
     QVector<core::Variant> modello(rsStampa.fieldCount(), core::Variant::null());
     for (int i = 1; i <= 12; ++i)
