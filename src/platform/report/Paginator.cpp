@@ -45,6 +45,14 @@ bool hasFlag(NewPage value, NewPage flag)
     return value == flag || value == NewPage::BeforeAfter;
 }
 
+// A text box with nothing in it and no background draws nothing: a page
+// keeps no item for it. A page number's box stays, to be filled once the
+// pages are counted.
+bool keepsNoItem(const QString& text, bool opaque, bool pageToken)
+{
+    return text.isEmpty() && !opaque && !pageToken;
+}
+
 // Enough for the row being placed, the one fetched ahead and some slack.
 constexpr std::size_t kWindow = 4;
 
@@ -376,15 +384,13 @@ void Paginator::commitBand(Band& band, double y, int row)
 {
     auto& page = m_out.pages.back();
     const int pageIndex = m_out.count() - 1;
-    // A text box with nothing in it and no background draws nothing: the page
-    // keeps no item for it (a third of a document's fields can be empty). A
-    // page number's box stays, to be filled once the pages are counted.
-    // Tokens come in the order of their items.
+    // Labels and check boxes with no caption meet keepsNoItem here. Tokens
+    // come in the order of their items.
     std::size_t next = 0;
     for (std::size_t i = 0; i < band.items.size(); ++i) {
         PageItem& item = band.items[i];
         const bool token = next < band.tokens.size() && band.tokens[next].first == i;
-        if (!token && item.type == PageItem::Type::Text && !item.opaque && item.text.isEmpty())
+        if (item.type == PageItem::Type::Text && keepsNoItem(item.text, item.opaque, token))
             continue;
         if (token) {
             PageToken t = band.tokens[next++].second;
@@ -439,11 +445,11 @@ void Paginator::addControl(Band& band, const ReportSection& section, const Repor
     QString text;
     if (c.kind == ControlKind::Field) {
         text = controlText(c, row, sectionIndex, value, token);
-        // An empty, clear text box draws nothing and its page keeps no item
-        // for it (see commitBand); only its box counts for the band's height.
+        // A field that keeps no item is not built at all: only its box counts
+        // for the band's height.
         // Such boxes make a third of the items a year's documents would
         // build, most of them in their closings.
-        if (text.isEmpty() && !token && c.backStyle != BackStyle::Opaque) {
+        if (keepsNoItem(text, c.backStyle == BackStyle::Opaque, token.has_value())) {
             band.height = std::max(band.height, c.top + c.height);
             return;
         }
