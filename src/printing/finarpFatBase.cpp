@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,7 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs, std::shar
     // never see each other's position.
     struct Stato {
         db::Recordset righe;
+        db::Recordset sonda; // read at any row, on the user-interface thread only
         std::vector<int> campi; // report field position per column
         std::vector<std::pair<int, int>> copiati; // column, field: what this run's layout reads
         std::shared_ptr<void> resti;              // what the rows were built from
@@ -75,8 +77,9 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs, std::shar
                 return;
             try {
                 // The handle copies when moved: emptying it leaves the worker the last one.
-                std::shared_ptr<void> aParte = std::make_shared<db::Recordset>(std::move(righe));
+                std::shared_ptr<void> aParte = std::make_shared<std::pair<db::Recordset, db::Recordset>>(righe, sonda);
                 righe = db::Recordset();
+                sonda = db::Recordset();
                 core::freeAside(std::move(aParte));
             } catch (...) {
                 // No memory to hand them over: they are freed here.
@@ -85,6 +88,7 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs, std::shar
     };
     auto stato = std::make_shared<Stato>();
     stato->righe = rs.clone();
+    stato->sonda = rs.clone();
     stato->resti = std::move(resti);
     rpt.fields().clear();
     for (int c = 0; c < stato->righe.fieldCount(); ++c)
@@ -124,4 +128,47 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs, std::shar
     };
     // It sets the fields and nothing else.
     rpt.setFetchData(leggi, report::Report::FetchScope::FieldsOnly);
+
+    // A year's documents are laid out in ranges side by side: each range reads
+    // the rows through a cursor of its own, made on its own thread from the
+    // probe, which nothing moves while the ranges run.
+    report::Report::RowAccess accesso;
+    accesso.count = stato->sonda.recordCount();
+    accesso.value = [stato](int riga, const QString& nome) -> std::optional<core::Variant> {
+        const int colonna = stato->sonda.fieldIndex(nome);
+        if (colonna < 0 || riga < 0 || riga >= stato->sonda.recordCount())
+            return std::nullopt;
+        stato->sonda.setAbsolutePosition(riga + 1);
+        return stato->sonda.currentRow().value(colonna);
+    };
+    accesso.from = [stato](const report::Report& run, int prima) -> report::Report::FetchHandler {
+        struct Cursore {
+            db::Recordset righe;
+            bool aperto = false;
+            std::vector<std::pair<int, int>> copiati; // column, field
+        };
+        auto cursore = std::make_shared<Cursore>();
+        const QSet<QString> letti = campiLetti(run.layout());
+        for (int c = 0; c < static_cast<int>(stato->campi.size()); ++c)
+            if (letti.contains(run.fields().at(stato->campi[c]).name.toLower()))
+                cursore->copiati.emplace_back(c, stato->campi[c]);
+        return [stato, cursore, prima](report::Report& r, bool& eof) {
+            db::Recordset& righe = cursore->righe;
+            if (!cursore->aperto) {
+                righe = stato->sonda.clone();
+                cursore->aperto = true;
+                if (prima >= righe.recordCount())
+                    return;
+                righe.setAbsolutePosition(prima + 1);
+            }
+            if (righe.eof())
+                return;
+            eof = false;
+            const db::RowHandle riga = righe.currentRow();
+            for (const auto& [colonna, campo] : cursore->copiati)
+                r.fields().at(campo).value = riga.value(colonna);
+            righe.moveNext();
+        };
+    };
+    rpt.setRowAccess(std::move(accesso));
 }

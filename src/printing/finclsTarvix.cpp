@@ -422,11 +422,10 @@ PerDocumento<RigaDettaglio> leggiRighe(const db::Connection& cn, const Documenti
     return out;
 }
 
-// The threads a year's print works on side by side: one per processor, up
-// to eight.
+// The threads a year's print works on side by side.
 std::size_t processori()
 {
-    return std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+    return core::processors();
 }
 
 // Where the lines and VAT rows of the printed documents are cut, by document

@@ -8,12 +8,14 @@
 #include "platform/report/ReportSection.h"
 #include "printing/StampaDocumento.h"
 #include "printing/finarpFatBase.h"
+#include "printing/finModelli.h"
 #include "printing/finclsTarvix.h"
 #include "startup/SharedState.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QThreadPool>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -548,6 +550,63 @@ TEST_F(PrintRowsTest, TheReportShowsWhatCopyingEveryColumnOfEveryRowShows)
         }
     }
     EXPECT_TRUE(nettoMostrato);
+}
+
+// A year's print rows lay out in ranges of documents side by side, each
+// reading from its own first row: the pages are those of a run in turn.
+TEST_F(PrintRowsTest, AYearsDocumentsLaidOutSideBySideAreThoseOfARunInTurn)
+{
+    db::Recordset& righe = m_motore.rsStampa;
+    righe.openFabricated();
+    const int colonne = righe.fieldCount();
+    const int fatId = righe.fieldIndex(QStringLiteral("fatId"));
+    const int numDoc = righe.fieldIndex(QStringLiteral("NumDoc"));
+    const int descrizione = righe.fieldIndex(QStringLiteral("Descrizione"));
+    const int importo = righe.fieldIndex(QStringLiteral("ImportoRiga"));
+    ASSERT_TRUE(fatId >= 0 && numDoc >= 0 && descrizione >= 0 && importo >= 0);
+    std::vector<QVector<core::Variant>> tutte;
+    for (int doc = 1; tutte.size() < 5000; ++doc) {
+        for (int r = 1; r <= (doc * 13) % 60 + 1; ++r) {
+            QVector<core::Variant> riga(colonne, core::Variant(QString()));
+            riga[fatId] = core::Variant(static_cast<std::int32_t>(doc));
+            riga[numDoc] = QString::number(doc);
+            riga[descrizione] = QStringLiteral("Voce %1.%2").arg(doc).arg(r);
+            riga[importo] = QStringLiteral("%1,00").arg(doc + r);
+            tutte.push_back(std::move(riga));
+        }
+    }
+    const int quante = static_cast<int>(tutte.size());
+    righe.appendRows(std::move(tutte));
+    report::Report rpt = finarpFatBase::Nuovo();
+    rpt.setLayout(finModelli::Documento(0));
+    finarpFatBase::Apri(rpt, righe);
+    report::Report::RowAccess accesso = rpt.rowAccess();
+    auto iniziati = std::make_shared<std::atomic<int>>(0);
+    accesso.from = [da = accesso.from, iniziati](const report::Report& r, int prima) {
+        ++*iniziati;
+        return da(r, prima);
+    };
+    rpt.setRowAccess(accesso);
+    report::Report inFila = rpt;
+    inFila.setRowAccess({});
+
+    rpt.run();
+    inFila.run();
+    EXPECT_GT(iniziati->load(), 0);
+    EXPECT_EQ(rpt.pages().rowCount, quante);
+    ASSERT_GT(rpt.pages().count(), 100);
+    ASSERT_EQ(rpt.pages().count(), inFila.pages().count());
+    for (int p = 0; p < rpt.pages().count(); ++p) {
+        SCOPED_TRACE(p);
+        const auto& attese = inFila.pages().page(p).items;
+        const auto& stampate = rpt.pages().page(p).items;
+        ASSERT_EQ(stampate.size(), attese.size());
+        for (std::size_t i = 0; i < attese.size(); ++i) {
+            ASSERT_EQ(stampate[i].text, attese[i].text);
+            ASSERT_EQ(stampate[i].rect, attese[i].rect);
+            ASSERT_EQ(stampate[i].controlName(), attese[i].controlName());
+        }
+    }
 }
 
 } // namespace

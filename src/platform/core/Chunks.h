@@ -1,14 +1,23 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <exception>
 #include <future>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace core {
+
+// How many parts a job that keeps every processor busy is cut into: one per
+// processor, at most eight.
+inline std::size_t processors()
+{
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
 
 // Runs work(p, here) for every chunk p of [0, chunks): the first on this
 // thread, the others on threads of their own (here false), or on this thread

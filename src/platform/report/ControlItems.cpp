@@ -2,6 +2,7 @@
 
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportControl.h"
+#include "platform/report/ReportLayout.h"
 #include "platform/report/ReportSection.h"
 
 #include <algorithm>
@@ -111,6 +112,21 @@ std::shared_ptr<const ItemStyle> ItemStyles::background(const ReportSection& sec
         known = std::make_shared<const ItemStyle>(std::move(style));
     }
     return known;
+}
+
+void ItemStyles::adopt(ItemStyles& from, const ReportLayout& fromLayout, const ReportLayout& layout, const QImage& picture)
+{
+    const std::size_t sections = std::min(fromLayout.sections.size(), layout.sections.size());
+    for (std::size_t i = 0; i < sections; ++i) {
+        const ReportSection& theirs = fromLayout.sections[i];
+        const ReportSection& mine = layout.sections[i];
+        m_styles[&mine] = from.background(theirs);
+        const std::size_t controls = std::min(theirs.controls.size(), mine.controls.size());
+        for (std::size_t j = 0; j < controls; ++j)
+            m_controls[&mine.controls[j]] = Known{from.control(theirs.controls[j], theirs.name, theirs.kind, picture), 0};
+    }
+    // Each style is still compared with its control at its first call here.
+    ++m_changes;
 }
 
 double ItemStyles::textHeight(const FontSpec& font, double width, int flags, const QString& text)

@@ -14,6 +14,7 @@ namespace report {
 
 struct ReportControl;
 struct ReportSection;
+struct ReportLayout;
 
 // Hands out the styles of a run's items: one per control (and per band
 // background) for as long as it looks the same, a new one once a handler has
@@ -29,6 +30,12 @@ public:
     std::shared_ptr<const ItemStyle> control(const ReportControl& control, const QString& sectionName,
                                              SectionKind sectionKind, const QImage& picture);
     std::shared_ptr<const ItemStyle> background(const ReportSection& section);
+
+    // Hands out the styles `from` gives the controls and bands of `fromLayout`
+    // for those at the same places in `layout`, a copy of it: runs over copies
+    // of one layout then share their styles, and whatever keeps something per
+    // style (a painter's laid-out texts) keeps it once.
+    void adopt(ItemStyles& from, const ReportLayout& fromLayout, const ReportLayout& layout, const QImage& picture);
 
     // The height a text takes in a box of the given width (twips), as
     // QFontMetricsF::boundingRect measures it. A run measures the same

@@ -1,13 +1,22 @@
 #include "platform/report/Paginator.h"
 
+#include "platform/core/Chunks.h"
 #include "platform/report/ControlItems.h"
 #include "platform/report/Report.h"
 #include "platform/report/ValueFormat.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace report {
 
@@ -101,6 +110,17 @@ ReportPages Paginator::paginate()
             if (c.summaryType != SummaryType::None && c.summaryType != SummaryType::PageCount && !c.dataField.isEmpty())
                 m_summedNames.push_back(c.dataField);
 
+    const std::vector<int> starts = rangeStarts();
+    if (starts.size() > 1)
+        layOutSideBySide(starts);
+    else
+        layOut();
+    m_out.rowCount = m_rowCount;
+    return std::move(m_out);
+}
+
+void Paginator::layOut()
+{
     // Rows are fetched one ahead of the layout: a row's header and detail are
     // formatted right after its fetch (so what the fetch handler set shows in
     // them), and a group ends when the next row's values differ.
@@ -125,8 +145,247 @@ ReportPages Paginator::paginate()
         placeBody(m_reportFooter, m_rowCount - 1, 0);
     endPage();
     handOver(true);
-    m_out.rowCount = m_rowCount;
-    return std::move(m_out);
+}
+
+// --- Ranges side by side ------------------------------------------------
+
+namespace {
+
+// Below this a range is not worth a thread and a copy of the report.
+constexpr int kRowsPerRange = 1000;
+// Ranges smaller than a thread's share let the sink start on the first ones
+// while the later ones are laid out.
+constexpr std::size_t kRangesPerProcessor = 4;
+
+} // namespace
+
+struct Paginator::Beside {
+    explicit Beside(std::size_t ranges) : rows(ranges), pages(ranges) {}
+    std::vector<std::atomic<int>> rows;  // by range: read so far
+    std::vector<std::atomic<int>> pages; // by range: begun so far
+    std::atomic<bool> stop{false};       // the run failed or was stopped: ranges stop
+    std::mutex mutex;
+    std::condition_variable changed; // a range is done
+};
+
+namespace {
+
+// Whether a range's error is only its stop, because another one failed.
+bool isStop(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Cancelled&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+// Whether a range of whole top groups lays out as it does after the groups
+// before it: every top group starts a page, and nothing on a page depends on
+// the rows or pages of other top groups.
+bool Paginator::rangesStandAlone() const
+{
+    const Report& r = m_report;
+    const auto& layout = *r.m_active;
+    if (r.m_dataControl.isBound() || !r.m_sectionHandlers.isEmpty() || r.m_fetchScope != Report::FetchScope::FieldsOnly)
+        return false;
+    if (m_levels < 1 || m_headerIndex[0] < 0)
+        return false;
+    const auto& top = layout.sections[m_headerIndex[0]];
+    if (!top.visible || !hasFlag(top.newPage, NewPage::Before) || top.groupDataField.isEmpty())
+        return false;
+    // The report header stands on the run's first page only, the footer
+    // after its last row.
+    for (const int index : {m_reportHeader, m_reportFooter})
+        if (index >= 0 && layout.sections[index].visible)
+            return false;
+    // Figures of the whole report. Without handlers, what is hidden stays so.
+    for (const auto& section : layout.sections) {
+        if (!section.visible)
+            continue;
+        for (const auto& c : section.controls) {
+            if (!c.visible)
+                continue;
+            const bool ownGroup = !c.summaryGroup.isEmpty() && layout.groupOfHeader(c.summaryGroup) >= 0;
+            switch (c.summaryType) {
+            case SummaryType::None:
+            case SummaryType::PageTotal:
+                break;
+            case SummaryType::GrandTotal:
+                return false;
+            case SummaryType::SubTotal:
+                if (c.summaryRunning == SummaryRunning::All || (!c.summaryGroup.isEmpty() && !ownGroup))
+                    return false;
+                break;
+            case SummaryType::PageCount:
+                if (!ownGroup || c.summaryRunning == SummaryRunning::All)
+                    return false;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+// Where the ranges laid out side by side start: about as many rows each, cut
+// where a top group ends. One range, {0}, when the run goes in turn.
+std::vector<int> Paginator::rangeStarts() const
+{
+    const auto& access = m_report.m_rowAccess;
+    const int rows = access.count;
+    std::size_t ranges = access.ranges > 0 ? static_cast<std::size_t>(access.ranges) : kRangesPerProcessor * core::processors();
+    ranges = std::min<std::size_t>(ranges, static_cast<std::size_t>(std::max(rows, 0) / kRowsPerRange));
+    if (ranges < 2 || !access.value || !access.from || !rangesStandAlone())
+        return {0};
+    const QString& field = m_report.m_active->sections[m_headerIndex[0]].groupDataField;
+    std::vector<int> starts{0};
+    for (std::size_t k = 1; k < ranges; ++k) {
+        int row = std::max(static_cast<int>(static_cast<std::int64_t>(rows) * k / ranges), starts.back() + 1);
+        std::optional<core::Variant> before = access.value(row - 1, field);
+        while (before && row < rows) {
+            std::optional<core::Variant> value = access.value(row, field);
+            if (!value)
+                return {0};
+            if (!sameKey(*value, *before))
+                break;
+            before = std::move(value);
+            ++row;
+        }
+        if (!before)
+            return {0};
+        if (row >= rows)
+            break;
+        starts.push_back(row);
+    }
+    return starts;
+}
+
+void Paginator::layOutSideBySide(const std::vector<int>& starts)
+{
+    const auto& access = m_report.m_rowAccess;
+    const std::size_t n = starts.size();
+    Beside beside(n);
+    // Each range after the first lays out on a copy of the report of its own,
+    // fed from its first row on and heard only through `beside`. They are
+    // made here, where the styles are handed out: every range draws with
+    // this run's styles.
+    std::vector<Report> copies;
+    copies.reserve(n - 1);
+    std::vector<std::unique_ptr<Paginator>> ranges(n);
+    for (std::size_t k = 1; k < n; ++k) {
+        Report& copy = copies.emplace_back(m_report);
+        copy.m_fetch = access.from(copy, starts[k]);
+        copy.m_rowAccess = {};
+        copy.m_progress = [&beside, k](const Progress& p) {
+            beside.rows[k].store(p.rows, std::memory_order_relaxed);
+            beside.pages[k].store(p.page, std::memory_order_relaxed);
+            return !beside.stop.load(std::memory_order_relaxed);
+        };
+        auto& range = ranges[k] = std::make_unique<Paginator>(copy);
+        range->m_rowLimit = (k + 1 < n ? starts[k + 1] : access.count) - starts[k];
+        range->m_styles.adopt(m_styles, *m_report.m_active, *copy.m_active, m_report.m_picture);
+    }
+
+    // Threads take the ranges in order; this one lays out the first and then
+    // hands each range's pages on as soon as the ranges before it are done,
+    // so the sink goes on while the last ones are laid out.
+    std::vector<ReportPages> laid(n);
+    std::vector<std::exception_ptr> failed(n);
+    std::vector<char> done(n, 0);
+    std::atomic<std::size_t> next{1};
+    auto work = [&] {
+        for (std::size_t k = next++; k < n; k = next++) {
+            try {
+                if (beside.stop)
+                    throw Cancelled();
+                laid[k] = ranges[k]->paginate();
+            } catch (...) {
+                failed[k] = std::current_exception();
+                beside.stop = true;
+            }
+            {
+                const std::lock_guard lock(beside.mutex);
+                done[k] = 1;
+            }
+            beside.changed.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    struct Join {
+        Beside& beside;
+        std::vector<std::thread>& threads;
+        Paginator* p;
+        ~Join()
+        {
+            beside.stop = true;
+            for (auto& t : threads)
+                t.join();
+            p->m_beside = nullptr;
+        }
+    } join{beside, threads, this};
+    const std::size_t helpers = std::min(n - 1, core::processors());
+    for (std::size_t t = 0; t < helpers; ++t) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // no thread to be had: this one lays the rest out
+        }
+    }
+    m_rowLimit = starts[1];
+    m_beside = &beside;
+    layOut();
+    for (std::size_t k = 1; k < n; ++k) {
+        if (threads.empty()) {
+            work();
+        } else {
+            std::unique_lock lock(beside.mutex);
+            while (!beside.changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return done[k] != 0; })) {
+                lock.unlock();
+                tell();
+                lock.lock();
+            }
+        }
+        if (failed[k]) {
+            // The first range in order that failed of itself: the others
+            // stopped because it did.
+            beside.stop = true;
+            for (auto& t : threads)
+                t.join();
+            threads.clear();
+            for (std::size_t j = k; j < n; ++j)
+                if (failed[j] && !isStop(failed[j]))
+                    std::rethrow_exception(failed[j]);
+            std::rethrow_exception(failed[k]);
+        }
+        m_rowCount += laid[k].rowCount;
+        for (ReportPage& page : laid[k].pages)
+            m_out.pages.push_back(std::move(page));
+        laid[k] = {};
+        beside.rows[k] = 0; // counted here now
+        beside.pages[k] = 0;
+        m_report.m_pageNumber = m_out.count();
+        handOver(true);
+    }
+    // The fields end as the last row left them, as in a run in turn.
+    const ReportFields& last = copies.back().m_fields;
+    for (int i = 0; i < std::min(last.count(), m_report.m_fields.count()); ++i)
+        m_report.m_fields.at(i).value = last.at(i).value;
+}
+
+void Paginator::tell()
+{
+    Progress p{Progress::Stage::Paginating, m_rowCount, m_out.count(), 0};
+    if (m_beside) {
+        for (std::size_t k = 1; k < m_beside->rows.size(); ++k) {
+            p.rows += m_beside->rows[k].load(std::memory_order_relaxed);
+            p.page += m_beside->pages[k].load(std::memory_order_relaxed);
+        }
+    }
+    reportProgress(m_report.m_progress, p);
 }
 
 // --- Rows ---------------------------------------------------------------
@@ -134,6 +393,8 @@ ReportPages Paginator::paginate()
 bool Paginator::fetchNext()
 {
     Report& r = m_report;
+    if (m_rowLimit >= 0 && m_rowCount >= m_rowLimit)
+        return false;
     auto& dc = r.m_dataControl;
     if (dc.isBound()) {
         if (!m_opened) {
@@ -168,7 +429,7 @@ bool Paginator::fetchNext()
             return false;
     }
     snapshotRow();
-    reportProgress(r.m_progress, {Progress::Stage::Paginating, m_rowCount, m_out.count(), 0});
+    tell();
     return true;
 }
 
@@ -285,7 +546,7 @@ void Paginator::startPage(int row, int repeatLevels)
         p.items.reserve(m_out.pages.back().items.size());
     m_out.pages.push_back(std::move(p));
     m_report.m_pageNumber = m_out.count();
-    reportProgress(m_report.m_progress, {Progress::Stage::Paginating, m_rowCount, m_out.count(), 0});
+    tell();
     m_left = page.margins.left;
     m_y = page.margins.top;
     m_pageHasBody = false;

@@ -31,6 +31,9 @@ struct ReportSection;
 // page has ended and its page numbers are known. A number within a group is
 // known once the group has ended, a count of the whole report's pages only
 // at the end.
+// A report that gives access to its rows (Report::RowAccess) may be laid out
+// in ranges of whole top groups side by side; this thread lays out the first
+// and hands the others' pages to the sink once they are done.
 class Paginator {
 public:
     explicit Paginator(Report& report, PageSink* sink = nullptr);
@@ -73,6 +76,13 @@ private:
         double height = 0;
     };
 
+    struct Beside; // what the ranges laid out beside the run's own tell it
+    std::vector<int> rangeStarts() const;
+    bool rangesStandAlone() const;
+    void layOut();
+    void layOutSideBySide(const std::vector<int>& starts);
+    void tell();
+
     bool fetchNext();
     void fetched(); // a fetch handler is about to run
     void snapshotRow();
@@ -112,6 +122,8 @@ private:
     Row m_pinned;             // the last row placed, once it has left the window
     int m_pinnedRow = -1;
     int m_rowCount = 0;       // rows fetched so far
+    int m_rowLimit = -1;      // the rows of this run's range (-1: all there are)
+    const Beside* m_beside = nullptr;
     int m_fieldsHold = -1;    // the row the report's fields hold untouched (-1: none known)
     std::vector<std::vector<std::pair<int, int>>> m_instanceRows;  // [level][instance] first, last row
     std::vector<std::vector<std::pair<int, int>>> m_instancePages; // [level][instance] first, last page

@@ -73,13 +73,36 @@ public:
     // with FieldsOnly it promises to touch no section or control, so a run
     // need not look at the layout again after every row.
     enum class FetchScope { Anything, FieldsOnly };
+    // A new fetch handler drops the row access given for the one before.
     void setFetchData(FetchHandler handler, FetchScope scope = FetchScope::Anything)
     {
         m_fetch = std::move(handler);
         m_fetchScope = scope;
+        m_rowAccess = {};
     }
     const FetchHandler& fetchData() const { return m_fetch; }
     FetchScope fetchScope() const { return m_fetchScope; }
+    // Rows a run may start reading at any row. Given them, a long run of a
+    // report whose top groups each start a page and show nothing of the
+    // others (no report header or footer, no report-wide page figure or sum,
+    // no section handler, a fetch handler that sets fields only) lays ranges
+    // of whole groups out side by side, each on a copy of the report, and
+    // joins their pages in order: the pages are those a run in turn gives.
+    // The report's own fetch handler still delivers the same rows from the
+    // first one on.
+    struct RowAccess {
+        int count = 0;
+        // The value a row gives a field, to find where groups break; nullopt
+        // when the rows do not set that field.
+        std::function<std::optional<core::Variant>(int row, const QString& field)> value;
+        // A fetch handler delivering the rows from `first` on, for the copy
+        // `run` (the run's layout is its layout). Called on the run's thread;
+        // the handler runs on a thread of its own.
+        std::function<FetchHandler(const Report& run, int first)> from;
+        int ranges = 0; // at most (0: one per processor)
+    };
+    void setRowAccess(RowAccess access) { m_rowAccess = std::move(access); }
+    const RowAccess& rowAccess() const { return m_rowAccess; }
     DataControl& dataControl() { return m_dataControl; }
     // The format event of a section, by section name.
     void setSectionHandler(const QString& sectionName, SectionHandler handler);
@@ -135,6 +158,7 @@ private:
     DataControl m_dataControl;
     FetchHandler m_fetch;
     FetchScope m_fetchScope = FetchScope::Anything;
+    RowAccess m_rowAccess;
     LoadHandler m_loadHandler;
     LoadHandler m_startHandler;
     ProgressHandler m_progress;

@@ -2,10 +2,14 @@
 
 #include "platform/core/Error.h"
 #include "platform/report/PagePainter.h"
+#include "platform/report/PdfWriter.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QSet>
 #include <QThreadPool>
+#include <atomic>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -899,6 +903,212 @@ TEST_F(LongRun, PageFiguresAndRepeatedHeadersFollowTheirPage)
         EXPECT_EQ(textsOf(pages, QStringLiteral("txtSfondo"))[p].size(), 1) << "page " << p + 1;
         // The page footer shows the last row laid out on its page.
         EXPECT_EQ(last[p], QStringList{lastRowOfEachPage()[p]}) << "page " << p + 1;
+    }
+}
+
+} // namespace
+} // namespace report::test
+
+namespace report::test {
+namespace {
+
+// --- Ranges of documents laid out side by side --------------------------
+
+// Documents of 1 to 150 lines, enough rows for several ranges.
+std::vector<SampleLine> manyDocuments()
+{
+    std::vector<SampleLine> lines;
+    for (int doc = 1; lines.size() < 6000; ++doc)
+        for (int i = 1; i <= (doc * 37) % 150 + 1; ++i)
+            lines.push_back({doc, QStringLiteral("Riga %1.%2").arg(doc).arg(i), core::Currency::fromUnits(doc * 7 + i),
+                             i % 3 != 0 ? QStringLiteral("22") : QStringLiteral("10")});
+    return lines;
+}
+
+// Feeds sampleReport's lines through a handler that sets fields only, and
+// gives access to them from any row; `begun` counts the ranges begun. A range
+// reading row `failAt` fails there.
+void giveRowAccess(Report& r, const std::vector<SampleLine>& lines, const std::shared_ptr<std::atomic<int>>& begun,
+                   int failAt = -1)
+{
+    auto next = std::make_shared<std::size_t>(0);
+    r.setStartHandler([next](Report&) { *next = 0; });
+    r.setFetchData(
+        [lines, next](Report& report, bool& eof) {
+            if (*next >= lines.size())
+                return;
+            eof = false;
+            deliverLine(report, lines[(*next)++]);
+        },
+        Report::FetchScope::FieldsOnly);
+    Report::RowAccess access;
+    access.count = static_cast<int>(lines.size());
+    access.value = [lines](int row, const QString& field) -> std::optional<core::Variant> {
+        if (field.compare(QStringLiteral("fatId"), Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        return core::Variant(static_cast<std::int32_t>(lines.at(static_cast<std::size_t>(row)).fatId));
+    };
+    access.from = [lines, begun, failAt](const Report&, int first) -> Report::FetchHandler {
+        ++*begun;
+        auto at = std::make_shared<std::size_t>(static_cast<std::size_t>(first));
+        return [lines, at, failAt](Report& report, bool& eof) {
+            if (*at >= lines.size())
+                return;
+            if (static_cast<int>(*at) == failAt)
+                throw core::Error(3021, QStringLiteral("Riga %1 illeggibile").arg(failAt));
+            eof = false;
+            deliverLine(report, lines[(*at)++]);
+        };
+    };
+    access.ranges = 4;
+    r.setRowAccess(std::move(access));
+}
+
+QByteArray pdfOf(const ReportPages& pages)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    PdfWriter writer(buffer);
+    writer.addPages(pages, {});
+    EXPECT_TRUE(writer.finish());
+    return buffer.data();
+}
+
+// Every item of every page, as a line of text.
+std::vector<QStringList> described(const ReportPages& pages)
+{
+    std::vector<QStringList> out(pages.count());
+    for (int p = 0; p < pages.count(); ++p)
+        for (const auto& item : pages.page(p).items)
+            out[p] << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                          .arg(static_cast<int>(item.type))
+                          .arg(item.rect.left())
+                          .arg(item.rect.top())
+                          .arg(item.rect.width())
+                          .arg(item.rect.height())
+                          .arg(item.controlName(), item.text)
+                          .arg(item.font().size);
+    return out;
+}
+
+// Documents that each start a page and show nothing of the others lay out in
+// ranges side by side, and the pages are those of a run in turn. A layout
+// with something of the whole report on its pages runs in turn.
+TEST(Pagination, RangesOfDocumentsSideBySideGiveThePagesOfARunInTurn)
+{
+    const std::vector<SampleLine> lines = manyDocuments();
+    auto hide = [](ReportLayout& l, const char* name) { l.section(QString::fromLatin1(name)).visible = false; };
+    struct Case {
+        const char* name;
+        std::function<void(ReportLayout&)> change;
+        bool sideBySide;
+    };
+    const Case cases[] = {
+        {"documents alone",
+         [&](ReportLayout& l) {
+             hide(l, "ReportHeader");
+             hide(l, "ReportFooter");
+         },
+         true},
+        {"a report header", [&](ReportLayout& l) { hide(l, "ReportFooter"); }, false},
+        {"a grand total in each document",
+         [&](ReportLayout& l) {
+             hide(l, "ReportHeader");
+             hide(l, "ReportFooter");
+             auto& c = addField(l.section(QStringLiteral("Calce")), QStringLiteral("txtTutto"), QStringLiteral("Importo"), 3000, 0);
+             c.summaryType = SummaryType::GrandTotal;
+         },
+         false},
+        {"the report's page number",
+         [&](ReportLayout& l) {
+             hide(l, "ReportHeader");
+             hide(l, "ReportFooter");
+             l.control(QStringLiteral("PAGINA")).summaryGroup.clear();
+         },
+         false},
+        {"a sum running over all rows",
+         [&](ReportLayout& l) {
+             hide(l, "ReportHeader");
+             hide(l, "ReportFooter");
+             auto& c = addField(l.section(QStringLiteral("Dettaglio")), QStringLiteral("txtProgressivo"),
+                                QStringLiteral("Importo"), 3000, 0);
+             c.summaryType = SummaryType::SubTotal;
+             c.summaryRunning = SummaryRunning::All;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Report report = sampleReport(lines);
+        ReportLayout layout = report.layout();
+        c.change(layout);
+        report.setLayout(layout);
+        auto begun = std::make_shared<std::atomic<int>>(0);
+        giveRowAccess(report, lines, begun);
+        Report inTurn = report;
+        inTurn.setRowAccess({});
+
+        RecordingSink sink(report);
+        report.run(&sink);
+        inTurn.run();
+        EXPECT_EQ(*begun > 0, c.sideBySide);
+        ASSERT_GT(report.pages().count(), 100);
+        EXPECT_EQ(report.pages().rowCount, static_cast<int>(lines.size()));
+        const auto got = described(report.pages());
+        const auto expected = described(inTurn.pages());
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t p = 0; p < got.size(); ++p)
+            ASSERT_EQ(got[p], expected[p]) << "page " << p + 1;
+        // The sink took every page once, in order, as it stayed.
+        ASSERT_EQ(sink.handed.size(), got.size());
+        for (std::size_t p = 0; p < got.size(); ++p) {
+            EXPECT_EQ(sink.handed[p].page, &report.pages().page(static_cast<int>(p))) << "page " << p + 1;
+            EXPECT_EQ(sink.handed[p].texts.size(), got[p].size()) << "page " << p + 1;
+        }
+        // The fields end on the last row.
+        EXPECT_EQ(report.fields().value(QStringLiteral("Descrizione")).toString(), lines.back().description);
+        if (c.sideBySide)
+            EXPECT_TRUE(pdfOf(report.pages()) == pdfOf(inTurn.pages()));
+    }
+}
+
+// A stop heard while the ranges run, or a range that cannot read its rows,
+// ends the run with no pages and the sink told; the report runs again.
+TEST(Pagination, AStopOrAFailingRangeEndsTheRangesRun)
+{
+    const std::vector<SampleLine> lines = manyDocuments();
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stop" : "failing range");
+        Report report = sampleReport(lines);
+        ReportLayout layout = report.layout();
+        layout.section(QStringLiteral("ReportHeader")).visible = false;
+        layout.section(QStringLiteral("ReportFooter")).visible = false;
+        report.setLayout(layout);
+        auto begun = std::make_shared<std::atomic<int>>(0);
+        const int failAt = static_cast<int>(lines.size()) - 10; // in the last range
+        giveRowAccess(report, lines, begun, stop ? -1 : failAt);
+        if (stop)
+            report.setProgressHandler([](const Progress& p) { return p.rows < 10; });
+        RecordingSink sink(report);
+        if (stop) {
+            EXPECT_THROW(report.run(&sink), Cancelled);
+        } else {
+            try {
+                report.run(&sink);
+                ADD_FAILURE() << "ran";
+            } catch (const core::Error& e) {
+                EXPECT_EQ(e.description(), QStringLiteral("Riga %1 illeggibile").arg(failAt));
+            }
+        }
+        EXPECT_GT(begun->load(), 0);
+        EXPECT_TRUE(sink.failed);
+        EXPECT_FALSE(report.hasRun());
+        EXPECT_TRUE(report.pages().isEmpty());
+
+        report.setProgressHandler({});
+        giveRowAccess(report, lines, begun);
+        report.run();
+        EXPECT_EQ(report.pages().rowCount, static_cast<int>(lines.size()));
     }
 }
 

@@ -51,6 +51,15 @@ ReportControl& addField(ReportSection& s, const QString& name, const QString& da
     return c;
 }
 
+void deliverLine(Report& report, const SampleLine& l)
+{
+    report.fields().setValue(QStringLiteral("fatId"), core::Variant(static_cast<std::int32_t>(l.fatId)));
+    report.fields().setValue(QStringLiteral("Descrizione"), l.description);
+    report.fields().setValue(QStringLiteral("Importo"), l.amount);
+    report.fields().setValue(QStringLiteral("CodiceIva"), l.vatCode);
+    report.setGroupValue(QStringLiteral("GruppoIva"), l.vatCode);
+}
+
 Report sampleReport(const std::vector<SampleLine>& lines)
 {
     Report r;
@@ -127,13 +136,8 @@ Report sampleReport(const std::vector<SampleLine>& lines)
     r.setFetchData([lines, next](Report& report, bool& eof) {
         if (*next >= lines.size())
             return;
-        const SampleLine& l = lines[(*next)++];
         eof = false;
-        report.fields().setValue(QStringLiteral("fatId"), core::Variant(static_cast<std::int32_t>(l.fatId)));
-        report.fields().setValue(QStringLiteral("Descrizione"), l.description);
-        report.fields().setValue(QStringLiteral("Importo"), l.amount);
-        report.fields().setValue(QStringLiteral("CodiceIva"), l.vatCode);
-        report.setGroupValue(QStringLiteral("GruppoIva"), l.vatCode);
+        deliverLine(report, lines[(*next)++]);
     });
     // The fetch position belongs to one run: start again at every run.
     r.setStartHandler([next](Report&) { *next = 0; });

@@ -53,6 +53,9 @@ struct SampleLine {
 };
 
 std::vector<SampleLine> sampleLines();
+// Sets the fields (and the VAT group's value) to a line, as sampleReport's
+// fetch handler does.
+void deliverLine(Report& report, const SampleLine& line);
 
 // A report built in code with every section kind: report header and footer,
 // page header and footer, the group "Testa" by "fatId" (a new page each,
