@@ -168,6 +168,10 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs, std::shar
             for (const auto& [colonna, campo] : cursore->copiati)
                 r.fields().at(campo).value = riga.value(colonna);
             righe.moveNext();
+            // The last range has read the last row: nothing else touches
+            // what the rows were built from while the ranges run.
+            if (righe.eof())
+                core::freeAside(std::move(stato->resti));
         };
     };
     rpt.setRowAccess(std::move(accesso));

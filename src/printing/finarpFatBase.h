@@ -33,6 +33,8 @@ public:
     // column, in column order. Each run starts again from the first row, and
     // a row's values reach the fields the run's layout reads (its controls'
     // data fields and its group fields); the others stay as they are.
+    // A long run may lay ranges of the rows out side by side, each reading
+    // through a cursor of its own (report::Report::RowAccess).
     // `resti` (what the rows were built from) is kept until a run has read
     // the rows to their end or the report goes, and then freed on a worker.
     static void Apri(report::Report& rpt, const db::Recordset& rs, std::shared_ptr<void> resti = {});

@@ -579,7 +579,9 @@ TEST_F(PrintRowsTest, AYearsDocumentsLaidOutSideBySideAreThoseOfARunInTurn)
     righe.appendRows(std::move(tutte));
     report::Report rpt = finarpFatBase::Nuovo();
     rpt.setLayout(finModelli::Documento(0));
-    finarpFatBase::Apri(rpt, righe);
+    auto resti = std::make_shared<int>(0);
+    const std::weak_ptr<int> visti = resti;
+    finarpFatBase::Apri(rpt, righe, std::move(resti));
     report::Report::RowAccess accesso = rpt.rowAccess();
     auto iniziati = std::make_shared<std::atomic<int>>(0);
     accesso.from = [da = accesso.from, iniziati](const report::Report& r, int prima) {
@@ -591,6 +593,9 @@ TEST_F(PrintRowsTest, AYearsDocumentsLaidOutSideBySideAreThoseOfARunInTurn)
     inFila.setRowAccess({});
 
     rpt.run();
+    // What the rows were built from goes once the last range has read them.
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(visti.expired());
     inFila.run();
     EXPECT_GT(iniziati->load(), 0);
     EXPECT_EQ(rpt.pages().rowCount, quante);
