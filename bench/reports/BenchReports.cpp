@@ -11,6 +11,7 @@
 #include "platform/grid/GridEx.h"
 #include "platform/report/ExportFilter.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/ScopedDialogHandler.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QThreadPool>
 #include <QFile>
 #include <QFileInfo>
@@ -460,6 +462,34 @@ void BM_DocumentsBesideListPdf(benchmark::State& state)
     state.counters["report2_cpu_ms"] = mediana(listaTotale);
 }
 
+// Report 1 previewed over the same documents: the run lays every page out
+// before the preview opens. Five runs, their median.
+void BM_DocumentsPreview(benchmark::State& state)
+{
+    FiltriReport f = annoIntero();
+    f.al = QDate(2024, 3, 10);
+    std::vector<double> anteprima;
+    for (auto _ : state) {
+        for (int volta = 0; volta < 5; ++volta) {
+            frmPrintReportMov* scelto = scelta(1, f.dal, f.al);
+            QThreadPool::globalInstance()->waitForDone();
+            QElapsedTimer t;
+            t.start();
+            scelto->cmdPreview->click();
+            anteprima.push_back(t.nsecsElapsed() / 1e6);
+            int aperte = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<report::ReportPreview*>(w)) {
+                    ++aperte;
+                    delete p;
+                }
+            if (aperte != 1)
+                state.SkipWithError("no preview");
+        }
+    }
+    state.counters["report1_preview_ms"] = mediana(anteprima);
+}
+
 } // namespace
 
 BENCHMARK(BM_Query)->DenseRange(2, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -468,6 +498,7 @@ BENCHMARK(BM_RunPdf)->DenseRange(2, 7)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_RunExcel)->DenseRange(2, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Documents1000Pdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DocumentsBesideListPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DocumentsPreview)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
