@@ -55,6 +55,31 @@ QSet<QString> campiLetti(const report::ReportLayout& layout)
     return letti;
 }
 
+using Copiati = std::vector<std::pair<int, int>>; // column, report field
+
+// The columns a run of `r` copies into its fields: a row's values go only
+// where the layout of the run looks (a document's row has some eighty
+// columns, a layout shows fewer). `campi`: the report field of each column.
+Copiati campiCopiati(const report::Report& r, const std::vector<int>& campi)
+{
+    const QSet<QString> letti = campiLetti(r.layout());
+    Copiati copiati;
+    for (int c = 0; c < static_cast<int>(campi.size()); ++c)
+        if (letti.contains(r.fields().at(campi[c]).name.toLower()))
+            copiati.emplace_back(c, campi[c]);
+    return copiati;
+}
+
+// Delivers the cursor's row into the fields and moves on.
+void copiaRiga(db::Recordset& righe, const Copiati& copiati, report::Report& r)
+{
+    const db::RowHandle riga = righe.currentRow();
+    // A copy shares the row's text: cheaper than comparing it first.
+    for (const auto& [colonna, campo] : copiati)
+        r.fields().at(campo).value = riga.value(colonna);
+    righe.moveNext();
+}
+
 } // namespace
 
 void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs, std::shared_ptr<void> resti)
@@ -66,7 +91,7 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs, std::shar
         db::Recordset righe;
         db::Recordset sonda; // read at any row, on the user-interface thread only
         std::vector<int> campi; // report field position per column
-        std::vector<std::pair<int, int>> copiati; // column, field: what this run's layout reads
+        Copiati copiati; // what this run's layout reads
         std::shared_ptr<void> resti;              // what the rows were built from
         ~Stato()
         {
@@ -103,13 +128,7 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs, std::shar
     rpt.setStartHandler([stato](report::Report& r) {
         if (stato->righe.recordCount() > 0)
             stato->righe.moveFirst();
-        // A row's values go only where the layout of this run looks: a
-        // document's row has some eighty columns, a layout shows fewer.
-        const QSet<QString> letti = campiLetti(r.layout());
-        stato->copiati.clear();
-        for (int c = 0; c < static_cast<int>(stato->campi.size()); ++c)
-            if (letti.contains(r.fields().at(stato->campi[c]).name.toLower()))
-                stato->copiati.emplace_back(c, stato->campi[c]);
+        stato->copiati = campiCopiati(r, stato->campi);
     });
     auto leggi = [stato](report::Report& r, bool& eof) {
         db::Recordset& righe = stato->righe;
@@ -120,11 +139,7 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs, std::shar
             return;
         }
         eof = false;
-        const db::RowHandle riga = righe.currentRow();
-        // A copy shares the row's text: cheaper than comparing it first.
-        for (const auto& [colonna, campo] : stato->copiati)
-            r.fields().at(campo).value = riga.value(colonna);
-        righe.moveNext();
+        copiaRiga(righe, stato->copiati, r);
     };
     // It sets the fields and nothing else.
     rpt.setFetchData(leggi, report::Report::FetchScope::FieldsOnly);
@@ -145,13 +160,10 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs, std::shar
         struct Cursore {
             db::Recordset righe;
             bool aperto = false;
-            std::vector<std::pair<int, int>> copiati; // column, field
+            Copiati copiati;
         };
         auto cursore = std::make_shared<Cursore>();
-        const QSet<QString> letti = campiLetti(run.layout());
-        for (int c = 0; c < static_cast<int>(stato->campi.size()); ++c)
-            if (letti.contains(run.fields().at(stato->campi[c]).name.toLower()))
-                cursore->copiati.emplace_back(c, stato->campi[c]);
+        cursore->copiati = campiCopiati(run, stato->campi);
         return [stato, cursore, prima](report::Report& r, bool& eof) {
             db::Recordset& righe = cursore->righe;
             if (!cursore->aperto) {
@@ -164,10 +176,7 @@ void finarpFatBase::Apri(report::Report& rpt, const db::Recordset& rs, std::shar
             if (righe.eof())
                 return;
             eof = false;
-            const db::RowHandle riga = righe.currentRow();
-            for (const auto& [colonna, campo] : cursore->copiati)
-                r.fields().at(campo).value = riga.value(colonna);
-            righe.moveNext();
+            copiaRiga(righe, cursore->copiati, r);
             // The last range has read the last row: nothing else touches
             // what the rows were built from while the ranges run.
             if (righe.eof())
