@@ -33,7 +33,8 @@ struct ReportSection;
 // at the end.
 // A report that gives access to its rows (Report::RowAccess) may be laid out
 // in ranges of whole top groups side by side; this thread lays out the first
-// and hands the others' pages to the sink once they are done.
+// and hands each range's pages to the sink once it and those before it are
+// done.
 class Paginator {
 public:
     explicit Paginator(Report& report, PageSink* sink = nullptr);

@@ -99,7 +99,7 @@ public:
         // `run` (the run's layout is its layout). Called on the run's thread;
         // the handler runs on a thread of its own.
         std::function<FetchHandler(const Report& run, int first)> from;
-        int ranges = 0; // at most (0: one per processor)
+        int ranges = 0; // at most (0: four per processor)
     };
     void setRowAccess(RowAccess access) { m_rowAccess = std::move(access); }
     const RowAccess& rowAccess() const { return m_rowAccess; }
