@@ -1067,8 +1067,9 @@ TEST(Pagination, RangesOfDocumentsSideBySideGiveThePagesOfARunInTurn)
         }
         // The fields end on the last row.
         EXPECT_EQ(report.fields().value(QStringLiteral("Descrizione")).toString(), lines.back().description);
-        if (c.sideBySide)
+        if (c.sideBySide) {
             EXPECT_TRUE(pdfOf(report.pages()) == pdfOf(inTurn.pages()));
+        }
     }
 }
 
