@@ -21,6 +21,25 @@
 
 namespace {
 
+// The pages show the same items, in the same places, as the pages expected;
+// the first page that differs is the one told.
+void stessePagine(const report::ReportPages& stampate, const report::ReportPages& attese)
+{
+    ASSERT_EQ(stampate.count(), attese.count());
+    for (int p = 0; p < attese.count() && !::testing::Test::HasFailure(); ++p) {
+        SCOPED_TRACE(p);
+        const auto& voci = stampate.page(p).items;
+        const auto& previste = attese.page(p).items;
+        ASSERT_EQ(voci.size(), previste.size());
+        for (std::size_t i = 0; i < previste.size(); ++i) {
+            EXPECT_EQ(voci[i].text, previste[i].text);
+            EXPECT_EQ(voci[i].value, previste[i].value);
+            EXPECT_EQ(voci[i].rect, previste[i].rect);
+            EXPECT_EQ(voci[i].controlName(), previste[i].controlName());
+        }
+    }
+}
+
 class PrintRowsTest : public PrintFixture {
 protected:
     // Runs the engine on one document; its print rows stay in m_motore.rsStampa.
@@ -535,20 +554,11 @@ TEST_F(PrintRowsTest, TheReportShowsWhatCopyingEveryColumnOfEveryRowShows)
     piano.run();
 
     ASSERT_EQ(rpt.pages().count(), 5);
-    ASSERT_EQ(piano.pages().count(), rpt.pages().count());
+    stessePagine(rpt.pages(), piano.pages());
     bool nettoMostrato = false;
-    for (int p = 0; p < rpt.pages().count(); ++p) {
-        SCOPED_TRACE(p);
-        const auto& attese = piano.pages().page(p).items;
-        const auto& stampate = rpt.pages().page(p).items;
-        ASSERT_EQ(stampate.size(), attese.size());
-        for (std::size_t i = 0; i < attese.size(); ++i) {
-            EXPECT_EQ(stampate[i].text, attese[i].text);
-            EXPECT_EQ(stampate[i].value, attese[i].value);
-            EXPECT_EQ(stampate[i].rect, attese[i].rect);
-            nettoMostrato = nettoMostrato || (stampate[i].controlName() == netto.name && stampate[i].text == "244,00");
-        }
-    }
+    for (const auto& pagina : rpt.pages().pages)
+        for (const auto& voce : pagina.items)
+            nettoMostrato = nettoMostrato || (voce.controlName() == netto.name && voce.text == "244,00");
     EXPECT_TRUE(nettoMostrato);
 }
 
@@ -600,18 +610,7 @@ TEST_F(PrintRowsTest, AYearsDocumentsLaidOutSideBySideAreThoseOfARunInTurn)
     EXPECT_GT(iniziati->load(), 0);
     EXPECT_EQ(rpt.pages().rowCount, quante);
     ASSERT_GT(rpt.pages().count(), 100);
-    ASSERT_EQ(rpt.pages().count(), inFila.pages().count());
-    for (int p = 0; p < rpt.pages().count(); ++p) {
-        SCOPED_TRACE(p);
-        const auto& attese = inFila.pages().page(p).items;
-        const auto& stampate = rpt.pages().page(p).items;
-        ASSERT_EQ(stampate.size(), attese.size());
-        for (std::size_t i = 0; i < attese.size(); ++i) {
-            ASSERT_EQ(stampate[i].text, attese[i].text);
-            ASSERT_EQ(stampate[i].rect, attese[i].rect);
-            ASSERT_EQ(stampate[i].controlName(), attese[i].controlName());
-        }
-    }
+    stessePagine(rpt.pages(), inFila.pages());
 }
 
 } // namespace
