@@ -1476,9 +1476,18 @@ bool PdfWriter::finish()
     d->object(Private::kInfo, "<< /Title " + textString(d->title) + " /Creator " + textString(d->creator)
                                   + " /Producer " + textString(d->creator) + " >>");
     const qint64 xref = d->position;
+    // Entries of a fixed 20 bytes, written in place: a year's export has some
+    // 35 000, and a string for each took some 10 ms.
     QByteArray table = "xref\n0 " + QByteArray::number(d->offsets.size()) + "\n0000000000 65535 f \n";
-    for (size_t i = 1; i < d->offsets.size(); ++i)
-        table += QByteArray::number(std::max<qint64>(0, d->offsets[i])).rightJustified(10, '0') + " 00000 n \n";
+    const qsizetype head = table.size();
+    table.resize(head + qsizetype(d->offsets.size() - 1) * 20);
+    char* entry = table.data() + head;
+    for (size_t i = 1; i < d->offsets.size(); ++i, entry += 20) {
+        std::memcpy(entry, "0000000000 00000 n \n", 20);
+        qint64 offset = std::max<qint64>(0, d->offsets[i]); // ten digits: files under 10 GB
+        for (int digit = 9; digit >= 0 && offset > 0; --digit, offset /= 10)
+            entry[digit] = char('0' + offset % 10);
+    }
     d->write(table);
     d->write("trailer\n<< /Size " + QByteArray::number(d->offsets.size()) + " /Root " + ref(Private::kCatalog)
              + " /Info " + ref(Private::kInfo) + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n");

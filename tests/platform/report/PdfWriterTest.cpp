@@ -325,6 +325,35 @@ TEST_F(PdfFiles, FontsAreEmbeddedAsSubsetsAndAPageStaysSmall)
     EXPECT_LT(QFileInfo(pdf).size(), 40 * 1024);
 }
 
+// Readers repair a broken table without a word, so the table is read here:
+// every object it lists starts where it says.
+TEST_F(PdfFiles, TheCrossReferenceTableGivesWhereEveryObjectStarts)
+{
+    std::deque<ReportPage> pages;
+    for (int p = 0; p < 40; ++p)
+        pages.push_back(page({text(QStringLiteral("Fattura N° %1").arg(p + 1), QRectF(1000, 1000, 5000, 300)),
+                              text(QStringLiteral("Pagina %1").arg(p + 1), QRectF(1000, 2000, 5000, 300))}));
+    QFile file(exportPdf(pages));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    const qsizetype start = pdf.lastIndexOf("startxref\n");
+    ASSERT_GT(start, 0);
+    const qsizetype xref = pdf.mid(start + 10, pdf.indexOf('\n', start + 10) - start - 10).toLongLong();
+    ASSERT_TRUE(pdf.mid(xref).startsWith("xref\n0 "));
+    const qsizetype countEnd = pdf.indexOf('\n', xref + 7);
+    const int count = pdf.mid(xref + 7, countEnd - xref - 7).toInt();
+    ASSERT_GT(count, 80); // a page and its content each
+    const char* entries = pdf.constData() + countEnd + 1;
+    ASSERT_EQ(QByteArray(entries, 20), QByteArray("0000000000 65535 f \n"));
+    for (int i = 1; i < count; ++i) {
+        const QByteArray entry(entries + i * 20, 20);
+        ASSERT_TRUE(entry.endsWith(" 00000 n \n")) << i << ' ' << entry.constData();
+        const qsizetype offset = entry.left(10).toLongLong();
+        EXPECT_TRUE(pdf.mid(offset).startsWith(QByteArray::number(i) + " 0 obj")) << i << " at " << offset;
+    }
+    EXPECT_TRUE(pdf.mid(countEnd + 1 + count * 20).startsWith("trailer\n"));
+}
+
 TEST_F(PdfFiles, APictureOnEveryPageIsStoredOnce)
 {
     PageItem logo;
