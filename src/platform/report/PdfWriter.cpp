@@ -1151,6 +1151,15 @@ public:
         }
     }
     ~Painters() { stop(); }
+
+    // More painters for the pages left (the threads that made them are free).
+    void grow(int threads)
+    {
+        while (static_cast<int>(m_threads.size()) < threads) {
+            m_threads.emplace_back(QThread::create([this] { run(); }));
+            m_threads.back()->start();
+        }
+    }
     Painters(const Painters&) = delete;
     Painters& operator=(const Painters&) = delete;
 
@@ -1165,7 +1174,7 @@ public:
             wake = m_idle > 0;
         }
         if (wake)
-            m_work.notify_all();
+            m_work.notify_one(); // a painter that takes a page wakes the next
     }
 
     // Waits for the page; the painters move on past it.
@@ -1210,16 +1219,27 @@ private:
     // 100 ms for its last pages instead of some 35. A drawn page holds a
     // few kilobytes.
     static constexpr int kAhead = 1024;
+    // Painters that far ahead wake once the writer has taken this many pages,
+    // one waking the next: waking all of them at each page taken kept the
+    // writer in the kernel, and eight painters waiting on it, for a tenth of
+    // a second of a year's export.
+    static constexpr int kWakeRoom = 16;
 
     // The writer has taken the pages before `next`: more may be drawn ahead,
     // and the idle painters take them. Unlocks.
     void passed(std::unique_lock<std::mutex>& lock, int next)
     {
         m_taken = next;
-        const bool wake = m_idle > 0;
+        const bool wake = m_idle > 0 && pageFree(kWakeRoom);
         lock.unlock();
         if (wake)
-            m_work.notify_all();
+            m_work.notify_one();
+    }
+
+    // A page is there to take, `room` pages short of too far ahead. Under the lock.
+    bool pageFree(int room = 0) const
+    {
+        return m_next < static_cast<int>(m_pages.size()) && m_next + room < m_taken + kAhead;
     }
 
     void stop()
@@ -1242,18 +1262,20 @@ private:
         for (;;) {
             int index = 0;
             const ReportPage* page = nullptr;
+            bool another = false; // a page left for an idle painter
             {
                 std::unique_lock lock(m_mutex);
                 ++m_idle;
-                m_work.wait(lock, [&] {
-                    return m_stop || (m_next < static_cast<int>(m_pages.size()) && m_next < m_taken + kAhead);
-                });
+                m_work.wait(lock, [&] { return m_stop || pageFree(); });
                 --m_idle;
                 if (m_stop)
                     break;
                 index = m_next++;
                 page = m_pages[index];
+                another = m_idle > 0 && pageFree();
             }
+            if (another)
+                m_work.notify_one();
             Draft draft;
             try {
                 draft.packed = drawer.draw(*page, cache, draft.learned);
@@ -1332,8 +1354,9 @@ void PdfWriter::addEmptyPage(double width, double height)
 // the fonts and pictures most reports use throughout), the others by the
 // painters, when there are any.
 struct PdfWriter::Offered {
-    explicit Offered(int threads) : threads(threads) {}
+    Offered(int threads, bool grows) : threads(threads), grows(grows) {}
     const int threads;
+    const bool grows; // the count is the writer's to choose: more painters once the run ends
     std::vector<const ReportPage*> pages;
     int added = 0; // pages added to the document, in order
     std::unique_ptr<Painters> painters;
@@ -1352,9 +1375,10 @@ constexpr std::size_t kOfferBatch = 16;
 PdfWriter::Offered& PdfWriter::offered(int threads)
 {
     if (!m_offered) {
-        if (threads <= 0)
+        const bool grows = threads <= 0;
+        if (grows)
             threads = std::clamp(QThread::idealThreadCount() - 1, 1, kMaxPainters);
-        m_offered = std::make_unique<Offered>(threads);
+        m_offered = std::make_unique<Offered>(threads, grows);
     }
     return *m_offered;
 }
@@ -1430,7 +1454,12 @@ void PdfWriter::addOfferedPages(const std::function<void(int)>& before)
 {
     if (!m_offered)
         return;
-    addOffered(*m_offered, true, before);
+    Offered& o = *m_offered;
+    // The run that offered the pages has ended, and its threads with it: the
+    // pages left get a painter for every processor.
+    if (o.grows && o.painters && static_cast<int>(o.pages.size()) - o.added >= kParallelPages)
+        o.painters->grow(std::clamp(QThread::idealThreadCount(), o.threads, kMaxPaintersAfterRun));
+    addOffered(o, true, before);
     if (m_offered->painters)
         m_offered->painters->finish();
     m_offered.reset();

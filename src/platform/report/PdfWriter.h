@@ -56,7 +56,9 @@ public:
     struct Private;
 
 private:
+    // Painters beside a running report's own threads, and once it has ended.
     static constexpr int kMaxPainters = 6;
+    static constexpr int kMaxPaintersAfterRun = 8;
     static constexpr int kParallelPages = 8; // fewer are drawn on this thread alone
 
     // A blank page of the given size in twips.
