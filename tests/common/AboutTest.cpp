@@ -38,9 +38,11 @@ TEST_F(AboutTest, TheSplashStandsItsTimeAndNoLonger)
         int atMost;
     };
     const Case cases[] = {
-        {300, 0, 280, 2000},  // hidden early: waits for the rest
-        {150, 300, 0, 100},   // the time has passed: hides at once
-        {0, 0, 0, 100},       // no interval, no wait
+        // The bounds for "at once" leave a busy machine half a second, and
+        // stay under a wrongful second wait.
+        {300, 0, 280, 2000},   // hidden early: waits for the rest
+        {1000, 1100, 0, 500},  // the time has passed: hides at once
+        {0, 0, 0, 500},        // no interval, no wait
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.interval);
