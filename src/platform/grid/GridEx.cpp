@@ -340,11 +340,10 @@ bool GridEx::refreshRows(const QString& sql, int column, const core::Variant& ke
     }
     m_model->cancelEdit();
     int removedAt = -1;
-    for (int r = m_model->dataRowCount() - 1; r >= 0; --r) {
-        if (m_model->value(r, keyColumn) == key) {
-            m_model->removeRow(r);
-            removedAt = r;
-        }
+    const QVector<int> holding = m_model->rowsHolding(keyColumn, key);
+    for (auto r = holding.crbegin(); r != holding.crend(); ++r) {
+        m_model->removeRow(*r);
+        removedAt = *r;
     }
     int current = -1;
     for (int i = 0; i < read.size(); ++i) {

@@ -81,6 +81,17 @@ core::Variant GridModel::value(int row, int column) const
     return cellOf(rowAt(row), column);
 }
 
+QVector<int> GridModel::rowsHolding(int column, const core::Variant& value) const
+{
+    QVector<int> rows;
+    if (column < 0 || column >= m_columns.size())
+        return rows;
+    for (int r = 0; r < dataRowCount(); ++r)
+        if (cellOf(rowAt(r), column) == value)
+            rows.append(r);
+    return rows;
+}
+
 QString GridModel::formatValue(int column, const core::Variant& value) const
 {
     const ColumnInfo& info = m_columns[column];

@@ -104,6 +104,9 @@ public:
 
     // 0-based row of the first match, or -1.
     int find(int column, int condition, const core::Variant& value, int startRow, bool wrap) const;
+    // The data rows whose cell equals `value`, edit left out, in display order:
+    // compared where the rows keep them, as a list of tens of thousands of rows asks.
+    QVector<int> rowsHolding(int column, const core::Variant& value) const;
 
     // The row being edited.
     bool isEditing() const { return m_editRow >= 0; }
