@@ -1143,16 +1143,10 @@ public:
         std::vector<Learned> learned;
     };
 
-    Painters(PdfWriter::Private& writer, int threads) : m_writer(writer)
-    {
-        for (int i = 0; i < threads; ++i) {
-            m_threads.emplace_back(QThread::create([this] { run(); }));
-            m_threads.back()->start();
-        }
-    }
+    Painters(PdfWriter::Private& writer, int threads) : m_writer(writer) { grow(threads); }
     ~Painters() { stop(); }
 
-    // More painters for the pages left (the threads that made them are free).
+    // Up to `threads` painters: more for the pages left once their maker's threads are free.
     void grow(int threads)
     {
         while (static_cast<int>(m_threads.size()) < threads) {
@@ -1460,8 +1454,8 @@ void PdfWriter::addOfferedPages(const std::function<void(int)>& before)
     if (o.grows && o.painters && static_cast<int>(o.pages.size()) - o.added >= kParallelPages)
         o.painters->grow(std::clamp(QThread::idealThreadCount(), o.threads, kMaxPaintersAfterRun));
     addOffered(o, true, before);
-    if (m_offered->painters)
-        m_offered->painters->finish();
+    if (o.painters)
+        o.painters->finish();
     m_offered.reset();
 }
 
